@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+
+namespace tesmira {
+
+// A grid of text cells with one fixed row and one fixed column, a current cell and an in-place
+// editor, raising OnSelectCell, OnGetEditText and OnSetEditText at fixed moments:
+// - OnSelectCell(col, row, canSelect) before a user's move makes (col, row) current: a click on
+//   another non-fixed cell, arrows, Page Up/Down, Home/End, Ctrl+Home/End, the wheel. Nothing
+//   else selects a cell, and a move that would not change the current cell raises nothing.
+// - OnGetEditText(col, row, value) when the editor is filled from the current cell: on opening
+//   (Enter, F2, a click on the current cell, a typed character or Backspace) and when setCells()
+//   replaces the text of the cell being edited. The handler may change `value`.
+// - OnSetEditText(col, row, value) after every change the user makes in the editor (the text is
+//   already stored in the cell), and once more when the editor closes: on Enter, on a move to
+//   another cell (keyboard: after OnSelectCell; mouse: before it) and when the focus goes to
+//   another control of the window.
+// Handlers run synchronously inside the grid's input handling.
+class StringGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColCount = 18;
+    static constexpr int RowCount = 17;
+    static constexpr int FixedCols = 1;
+    static constexpr int FixedRows = 1;
+    static constexpr int DefaultColWidth = 60;
+    static constexpr int DefaultRowHeight = 16;
+
+    explicit StringGrid(QWidget *parent = nullptr);
+    ~StringGrid() override;
+
+    // A cell's text: any length, any characters. Setting it repaints the cell; when the cell is
+    // being edited, the editor is filled again and OnGetEditText raised.
+    [[nodiscard]] QString Cells(int col, int row) const;
+    void setCells(int col, int row, const QString &text);
+
+    // Width of a column's cells in pixels, not counting its 1-pixel grid line.
+    [[nodiscard]] int ColWidths(int col) const;
+    void setColWidths(int col, int width);
+
+    // The current cell; column 1, row 1 from the start, without any event.
+    [[nodiscard]] int Col() const noexcept;
+    [[nodiscard]] int Row() const noexcept;
+
+    // Whether the in-place editor is open.
+    [[nodiscard]] bool EditorMode() const noexcept;
+
+    // The in-place editor (tests and the accessibility layer look at it).
+    [[nodiscard]] QLineEdit *InplaceEditor() const noexcept;
+
+    // How a column's cells are drawn and read to a screen reader, when that differs from their
+    // text (characters without a glyph); the cells keep their text.
+    void setDrawnText(int col, std::function<QString(const QString &)> drawnText);
+
+    std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
+    std::function<void(int col, int row, QString &value)> OnGetEditText;
+    std::function<void(int col, int row, const QString &value)> OnSetEditText;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tesmira

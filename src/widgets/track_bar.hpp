@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QStyleOptionSlider;
+
+namespace tesmira {
+
+// A vertical track bar with 64-bit values: the minimum at the top, tick marks on the right, a
+// thumb of fixed length. OnChange is raised
+// - inside setPosition() and setMax() when they change Position (never for an unchanged value);
+// - for every step the user makes (line and page keys, Home/End, a click beside the thumb and its
+//   repeats, the wheel, every mouse move of a drag), also when the step leaves Position as it was;
+// - once more when a key press, a drag or a click beside the thumb ends.
+// Handlers run synchronously; a failure in one raised by the program's own setter call travels
+// back to that caller, one raised by the user's input goes to the exception display.
+class TrackBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TrackBar(QWidget *parent = nullptr);
+    ~TrackBar() override;
+
+    [[nodiscard]] std::int64_t Min() const noexcept { return m_min; }
+    // Sets the minimum; Position is then kept within Min .. Max.
+    void setMin(std::int64_t min);
+
+    [[nodiscard]] std::int64_t Max() const noexcept { return m_max; }
+    // Takes any value, below Min included (Position then stays at Min); lowering it below
+    // Position moves Position there and raises OnChange.
+    void setMax(std::int64_t max);
+
+    [[nodiscard]] std::int64_t Position() const noexcept { return m_position; }
+    // Clamps to Min .. Max; a changed value moves the thumb and raises OnChange once.
+    void setPosition(std::int64_t position);
+
+    [[nodiscard]] std::int64_t LineSize() const noexcept { return m_lineSize; }
+    void setLineSize(std::int64_t lineSize) noexcept { m_lineSize = lineSize; }
+
+    [[nodiscard]] std::int64_t PageSize() const noexcept { return m_pageSize; }
+    void setPageSize(std::int64_t pageSize) noexcept { m_pageSize = pageSize; }
+
+    // The distance between tick marks in values; drawn at most one per pixel.
+    [[nodiscard]] std::int64_t Frequency() const noexcept { return m_frequency; }
+    void setFrequency(std::int64_t frequency);
+
+    // Ends a running drag as if the button had been released, without raising OnChange.
+    void cancelMode();
+
+    std::function<void()> OnChange;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    std::int64_t m_min = 0;
+    std::int64_t m_max = 10;
+    std::int64_t m_position = 0;
+    std::int64_t m_lineSize = 1;
+    std::int64_t m_pageSize = 2;
+    std::int64_t m_frequency = 1;
+    // The implementation adds the drag and repeat state it needs here.
+};
+
+} // namespace tesmira
