@@ -1,4 +1,6 @@
-int main()
+#include "app/application.hpp"
+
+int main(int argc, char *argv[])
 {
-    return 0;
+    return tesmira::runApplication(argc, argv);
 }

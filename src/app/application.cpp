@@ -1,0 +1,63 @@
+#include "app/application.hpp"
+
+#include "app/main_form.hpp"
+#include "widgets/error_box.hpp"
+#include "widgets/guarded.hpp"
+#include "widgets/mouse_mode.hpp"
+
+#include <QApplication>
+
+namespace tesmira {
+
+namespace {
+QString g_title;
+}
+
+QString titleFromExecutable(const QString &executablePath)
+{
+    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype fullStop = name.indexOf(QLatin1Char('.'));
+    if (fullStop >= 0)
+        name.truncate(fullStop);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    return g_title;
+}
+
+QString errorBoxText(const QString &message)
+{
+    // Every code above that of "." gets the full stop; characters outside code page 1251 stand
+    // for "?" there, which is above it too.
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void displayException(const std::exception &error)
+{
+    MouseMode::cancelRunning();
+    showErrorBox(QApplication::activeWindow(), applicationTitle(),
+                 errorBoxText(QString::fromUtf8(error.what())));
+}
+
+void initApplication()
+{
+    g_title = titleFromExecutable(QCoreApplication::applicationFilePath());
+    setExceptionDisplay(displayException);
+}
+
+int runApplication(int argc, char *argv[])
+{
+    // The program takes nothing from its command line, so Qt is shown none of it either.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    initApplication();
+    TMainForm MainForm;
+    MainForm.show();
+    return QApplication::exec();
+}
+
+} // namespace tesmira

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace tesmira {
+
+// The title made from an executable's path: its file name cut before the first full stop, every
+// character after the first in lower case ("/opt/AbcDef.bin" gives "Abcdef").
+[[nodiscard]] QString titleFromExecutable(const QString &executablePath);
+
+// The application title of this run: the caption of every error box.
+[[nodiscard]] QString applicationTitle();
+
+// The text the error box shows for a message: a full stop is appended when the last character's
+// code is above that of "." (letters, digits, "?", ":"), none after ".", "!", ",", ")" or a blank.
+[[nodiscard]] QString errorBoxText(const QString &message);
+
+// The application's default exception display: ends a running drag, then shows the error box
+// with the failure's message and the application title, and returns when the user dismisses it.
+void displayException(const std::exception &error);
+
+// Makes the application title from the running executable and installs the exception display;
+// done once, right after the application object exists.
+void initApplication();
+
+// Runs the program: the application object, the main window, the message loop. Returns 0.
+int runApplication(int argc, char *argv[]);
+
+} // namespace tesmira

@@ -1,0 +1,238 @@
+#include "app/main_form.hpp"
+
+#include "edit/byte_entry.hpp"
+#include "edit/cell_text.hpp"
+#include "edit/write_back.hpp"
+#include "view/byte_text.hpp"
+#include "view/open_command.hpp"
+#include "view/page_display.hpp"
+#include "widgets/file_dialog.hpp"
+#include "widgets/guarded.hpp"
+#include "widgets/string_grid.hpp"
+#include "widgets/track_bar.hpp"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <array>
+#include <cmath>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(tesmira);
+}
+
+namespace tesmira {
+
+namespace {
+
+// The window is laid out for a font in which "0" is 13 pixels high; another height scales every
+// control's place and size, and the client area, by the ratio (the grid's cells are not scaled).
+constexpr int designTextHeight = 13;
+constexpr QSize clientSize { 869, 582 };
+constexpr QRect stringGridRect { 80, 8, 767, 441 };
+constexpr QRect trackBarRect { 16, 8, 45, 548 };
+constexpr QPoint selectLabelPlace { 80, 464 };
+constexpr QPoint editByteLabelPlace { 80, 488 };
+constexpr QRect writeByteButtonRect { 80, 520, 161, 25 };
+constexpr QRect writePageButtonRect { 272, 520, 209, 25 };
+
+// Column widths as the window was designed; the byte columns are set to 30 at creation.
+constexpr std::array<int, StringGrid::ColCount> storedColWidths {
+    60, 34, 26, 28, 33, 30, 32, 36, 34, 31, 36, 38, 36, 33, 33, 25, 32, 142,
+};
+constexpr int byteColWidth = 30;
+constexpr int textColumn = 17;
+
+constexpr std::int64_t initialTrackBarMax = 100;
+constexpr std::int64_t initialPageSize = 2;
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+class LayoutScale
+{
+public:
+    explicit LayoutScale(const QFont &font)
+        : m_factor(double(QFontMetrics(font).height()) / designTextHeight)
+    {
+    }
+
+    [[nodiscard]] int operator()(int length) const
+    {
+        return static_cast<int>(std::lround(length * m_factor));
+    }
+    [[nodiscard]] QPoint operator()(QPoint point) const
+    {
+        return { (*this)(point.x()), (*this)(point.y()) };
+    }
+    [[nodiscard]] QRect operator()(const QRect &rect) const
+    {
+        return { (*this)(rect.topLeft()), QSize((*this)(rect.width()), (*this)(rect.height())) };
+    }
+
+private:
+    double m_factor;
+};
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    initResources();
+    setWindowTitle(QStringLiteral("Тесмира"));
+    setWindowIcon(QIcon(QStringLiteral(":/tesmira/tesmira-16.png")));
+    setFont(windowFont());
+    const LayoutScale scaled(font());
+
+    OpenDialog = new tesmira::FileDialog(FileDialog::Kind::Open, this);
+    OpenDialog->Filter = QStringLiteral("*|*");
+    OpenDialog->FilterIndex = 1;
+    SaveDialog1 = new tesmira::FileDialog(FileDialog::Kind::Save, this);
+
+    MainMenu = menuBar();
+    N1 = MainMenu->addMenu(QStringLiteral("Файл"));
+    N1->setFont(font());
+    N2 = N1->addAction(QStringLiteral("Открыть"));
+    N3 = N1->addAction(QStringLiteral("Записать как..."));
+    N4 = N1->addSeparator();
+    N5 = N1->addAction(QStringLiteral("Выход"));
+
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    StringGrid = new tesmira::StringGrid(client);
+    StringGrid->setGeometry(scaled(stringGridRect));
+    for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
+        StringGrid->setColWidths(col, storedColWidths[static_cast<std::size_t>(col)]);
+    StringGrid->setDrawnText(textColumn, drawnCharacters);
+
+    TrackBar = new tesmira::TrackBar(client);
+    TrackBar->setGeometry(scaled(trackBarRect));
+    TrackBar->setMax(initialTrackBarMax);
+    TrackBar->setLineSize(1);
+    TrackBar->setPageSize(initialPageSize);
+    TrackBar->setFrequency(1);
+    TrackBar->setEnabled(false);
+
+    SelectLabel = new QLabel(QStringLiteral("SelectLabel"), client);
+    SelectLabel->move(scaled(selectLabelPlace));
+    SelectLabel->adjustSize();
+    EditByteLabel = new QLabel(QStringLiteral("EditByteLabel"), client);
+    EditByteLabel->move(scaled(editByteLabelPlace));
+    EditByteLabel->adjustSize();
+
+    WriteByteButton = new QPushButton(QStringLiteral("Записать байт в файл"), client);
+    WriteByteButton->setGeometry(scaled(writeByteButtonRect));
+    WriteByteButton->setAutoDefault(false);
+    WritePageButton = new QPushButton(QStringLiteral("Записать страницу в файл"), client);
+    WritePageButton->setGeometry(scaled(writePageButtonRect));
+    WritePageButton->setAutoDefault(false);
+
+    setTabOrder(StringGrid, TrackBar);
+    setTabOrder(TrackBar, WriteByteButton);
+    setTabOrder(WriteByteButton, WritePageButton);
+    StringGrid->setFocus();
+    resize(scaled(clientSize.width()),
+           MainMenu->sizeHint().height() + scaled(clientSize.height()));
+
+    connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(N2); }); });
+    connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(N3); }); });
+    connect(N5, &QAction::triggered, this, [this] { guarded([this] { N5Click(N5); }); });
+    connect(WriteByteButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { WriteByteButtonClick(WriteByteButton); }); });
+    connect(WritePageButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { WritePageButtonClick(WritePageButton); }); });
+    TrackBar->OnChange = [this] { TrackBarChange(TrackBar); };
+    StringGrid->OnSelectCell = [this](int col, int row, bool &canSelect) {
+        StringGridSelectCell(StringGrid, col, row, canSelect);
+    };
+    StringGrid->OnGetEditText = [this](int col, int row, QString &value) {
+        StringGridGetEditText(StringGrid, col, row, value);
+    };
+    StringGrid->OnSetEditText = [this](int col, int row, const QString &value) {
+        StringGridSetEditText(StringGrid, col, row, value);
+    };
+
+    FormCreate(this);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    CloseAction action = CloseAction::caHide;
+    guarded([&] { FormClose(this, action); });
+    event->setAccepted(action != CloseAction::caNone);
+}
+
+void TMainForm::FormCreate(QObject * /*Sender*/)
+{
+    for (int col = 1; col <= 16; ++col) {
+        StringGrid->setCells(col, 0, QString::number(col - 1, 16).toUpper());
+        StringGrid->setColWidths(col, byteColWidth);
+    }
+}
+
+void TMainForm::FormClose(QObject * /*Sender*/, CloseAction & /*Action*/) { }
+
+void TMainForm::N5Click(QObject * /*Sender*/)
+{
+    close();
+}
+
+void TMainForm::N3Click(QObject * /*Sender*/) { }
+
+void TMainForm::N2Click(QObject * /*Sender*/)
+{
+    openFile(*OpenDialog, DataFile, FileLength, *this, *TrackBar,
+             [this] { TrackBarChange(this); });
+}
+
+void TMainForm::TrackBarChange(QObject * /*Sender*/)
+{
+    showPage(*StringGrid, *TrackBar, DataFile);
+}
+
+void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow,
+                                     bool & /*CanSelect*/)
+{
+    SelectedOffset = cellOffset(TrackBar->Position(), ACol, ARow);
+    setLabelCaption(*SelectLabel, selectLabelCaption(SelectedOffset));
+}
+
+void TMainForm::StringGridSetEditText(QObject * /*Sender*/, int /*ACol*/, int /*ARow*/,
+                                      const QString &Value)
+{
+    NewByteValue = cellTextToByte(Value);
+    setLabelCaption(*EditByteLabel, editByteLabelCaption(NewByteValue));
+}
+
+void TMainForm::StringGridGetEditText(QObject * /*Sender*/, int ACol, int ARow,
+                                      QString &Value)
+{
+    StringGridSetEditText(StringGrid, ACol, ARow, Value);
+}
+
+void TMainForm::WriteByteButtonClick(QObject * /*Sender*/)
+{
+    writeByte(DataFile, SelectedOffset, NewByteValue);
+    TrackBarChange(this);
+}
+
+void TMainForm::WritePageButtonClick(QObject * /*Sender*/)
+{
+    writePage(DataFile, *StringGrid, *TrackBar);
+    TrackBarChange(this);
+}
+
+} // namespace tesmira

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "datafile/data_file.hpp"
+
+#include <QMainWindow>
+
+#include <cstdint>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace tesmira {
+
+class FileDialog;
+class StringGrid;
+class TrackBar;
+
+// The program's one window: a page of the open file in the grid, the track bar beside it that
+// pages through the file, the two labels saying which byte the single write changes and to what,
+// and the two write buttons. It also holds the open file and the values the handlers share.
+// Every handler receives the object that raised its event as Sender and does not use it.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // What the window does when asked to close.
+    enum class CloseAction { caNone, caHide };
+
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    tesmira::FileDialog *OpenDialog;
+    tesmira::FileDialog *SaveDialog1;
+    QMenuBar *MainMenu;
+    QMenu *N1;
+    QAction *N2;
+    QAction *N3;
+    QAction *N4;
+    QAction *N5;
+    tesmira::StringGrid *StringGrid;
+    tesmira::TrackBar *TrackBar;
+    QLabel *SelectLabel;
+    QLabel *EditByteLabel;
+    QPushButton *WriteByteButton;
+    QPushButton *WritePageButton;
+
+    // The open file, its length when it was opened, the offset of the cell last selected and the
+    // byte last entered.
+    tesmira::DataFile DataFile;
+    std::uint64_t FileLength = 0;
+    std::uint64_t SelectedOffset = 0;
+    std::uint8_t NewByteValue = 0;
+
+    // "Выход": closes the window, which ends the program.
+    void N5Click(QObject *Sender);
+    // "Открыть": the Open command. Throws EInOutError.
+    void N2Click(QObject *Sender);
+    // Lets every close go ahead.
+    void FormClose(QObject *Sender, CloseAction &Action);
+    // Writes the header row and the widths of the byte columns.
+    void FormCreate(QObject *Sender);
+    // The page display. Throws EInOutError.
+    void TrackBarChange(QObject *Sender);
+    // Takes the offset of the cell about to be selected.
+    void StringGridSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
+    // Takes the byte of the text typed into a cell.
+    void StringGridSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    // Takes the byte of the text the editor opens with.
+    void StringGridGetEditText(QObject *Sender, int ACol, int ARow, QString &Value);
+    // Writes NewByteValue at SelectedOffset and shows the page again. Throws EInOutError.
+    void WriteByteButtonClick(QObject *Sender);
+    // Writes the page's byte cells back into the file and shows it again. Throws EInOutError.
+    void WritePageButtonClick(QObject *Sender);
+    // "Записать как...": does nothing.
+    void N3Click(QObject *Sender);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+} // namespace tesmira

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+
+namespace tesmira {
+
+// An offset in upper-case hexadecimal, at least 6 digits, then "h": 0000F0h, 1000000h.
+[[nodiscard]] QString offsetText(std::uint64_t offset);
+
+// A byte as exactly two upper-case hexadecimal digits: 00 to FF.
+[[nodiscard]] QString byteText(std::uint8_t byte);
+
+// The character whose code in code page 1251 is the byte; 98h, which has none, is U+0098.
+[[nodiscard]] QChar characterOfByte(std::uint8_t byte);
+
+// A text column cell as drawn and read aloud: characters without a glyph (control codes,
+// U+0098) become visible placeholders; the cell itself keeps the original characters.
+[[nodiscard]] QString drawnCharacters(const QString &text);
+
+} // namespace tesmira

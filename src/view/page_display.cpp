@@ -1,0 +1,47 @@
+#include "view/page_display.hpp"
+
+#include "datafile/data_file.hpp"
+#include "view/byte_text.hpp"
+#include "widgets/string_grid.hpp"
+#include "widgets/track_bar.hpp"
+
+#include <cstdint>
+
+namespace tesmira {
+
+namespace {
+constexpr int rowLength = 16;
+constexpr int pageRows = 16;
+constexpr int textColumn = 17;
+} // namespace
+
+void showPage(StringGrid &grid, TrackBar &trackBar, DataFile &file)
+{
+    // Setting the rounded position may run a nested page display through OnChange; this one then
+    // shows the same page again.
+    trackBar.setPosition(trackBar.Position() - trackBar.Position() % rowLength);
+    file.seek(trackBar.Position());
+    ioCheck();
+    for (int row = 1; row <= pageRows; ++row) {
+        const std::int64_t rowStart = trackBar.Position() + std::int64_t { rowLength } * (row - 1);
+        grid.setCells(0, row, offsetText(static_cast<std::uint64_t>(rowStart)));
+        QString text;
+        for (int col = 1; col <= rowLength; ++col) {
+            const std::int64_t offset = rowStart + (col - 1);
+            if (offset > trackBar.Max()) {
+                grid.setCells(col, row, QStringLiteral(" "));
+                continue;
+            }
+            std::uint8_t byte = 0;
+            file.seek(offset);
+            ioCheck();
+            file.readRecord(byte);
+            ioCheck();
+            grid.setCells(col, row, byteText(byte));
+            text += characterOfByte(byte);
+        }
+        grid.setCells(textColumn, row, text);
+    }
+}
+
+} // namespace tesmira

@@ -1,0 +1,199 @@
+#pragma once
+
+// Helpers shared by the tests: files on disk, the main window with its modal windows answered.
+
+#include "app/application.hpp"
+#include "app/main_form.hpp"
+#include "widgets/string_grid.hpp"
+#include "widgets/track_bar.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <memory>
+
+namespace testing {
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Bytes 0, 1, 2, ... 255, 0, 1, ... so that every offset shows its own low byte.
+inline QByteArray countingBytes(qsizetype length)
+{
+    QByteArray bytes(length, '\0');
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>(i & 0xFF);
+    return bytes;
+}
+
+// A sparse file of `size` bytes whose first and last bytes are `head` and `tail`.
+inline void makeSparseFile(const QString &path, qint64 size, char head, char tail)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(&head, 1), 1);
+    QVERIFY(file.seek(size - 1));
+    QCOMPARE(file.write(&tail, 1), 1);
+}
+
+// What an error box showed.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Answers every modal window that opens while it lives: a message box is recorded and dismissed
+// with its OK button; a file dialog gets the next of `fileAnswers` typed into its name box and
+// confirmed, or is cancelled when the answer is empty or none is left.
+class ModalAnswerer : public QObject
+{
+public:
+    ModalAnswerer()
+    {
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
+        m_timer.start();
+    }
+
+    QList<ShownBox> boxes;
+    QStringList fileAnswers;
+    int dialogsShown = 0;
+
+    // The texts of the boxes shown, in order.
+    [[nodiscard]] QStringList texts() const
+    {
+        QStringList result;
+        for (const ShownBox &box : boxes)
+            result << box.text;
+        return result;
+    }
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            remember(box);
+            boxes.append({ box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                           box->windowModality() });
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            remember(dialog);
+            ++dialogsShown;
+            const QString path = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            nameBox->setText(path);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        }
+    }
+
+    // A dialog is answered once each time it is shown; the file dialog is shown again later.
+    void remember(QDialog *dialog)
+    {
+        m_answered = dialog;
+        connect(dialog, &QDialog::finished, this, &ModalAnswerer::forget, Qt::UniqueConnection);
+    }
+
+    void forget() { m_answered = nullptr; }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_answered;
+};
+
+// The main window, shown and active, with its modal windows answered and files in a temporary
+// folder.
+class FormFixture
+{
+public:
+    FormFixture()
+        : form(std::make_unique<tesmira::TMainForm>())
+    {
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the main window did not become active");
+    }
+
+    [[nodiscard]] QString path(const QString &name) const { return folder.filePath(name); }
+
+    // A file of the temporary folder with these bytes; returns its path.
+    QString file(const QString &name, const QByteArray &bytes) const
+    {
+        writeBytes(path(name), bytes);
+        return path(name);
+    }
+
+    // The Open command from the menu, answering its dialog with `filePath`.
+    void open(const QString &filePath)
+    {
+        answerer.fileAnswers << filePath;
+        form->N2->trigger();
+    }
+
+    [[nodiscard]] QString cell(int col, int row) const { return form->StringGrid->Cells(col, row); }
+
+    // The texts of one grid row, columns 0 to 17.
+    [[nodiscard]] QStringList row(int row) const
+    {
+        QStringList texts;
+        for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
+            texts << cell(col, row);
+        return texts;
+    }
+
+    // The texts of rows 1 to 16.
+    [[nodiscard]] QList<QStringList> page() const
+    {
+        QList<QStringList> rows;
+        for (int r = 1; r < tesmira::StringGrid::RowCount; ++r)
+            rows << row(r);
+        return rows;
+    }
+
+    // Presses and releases a key on the track bar, as a user paging with the keyboard.
+    void trackBarKey(Qt::Key key)
+    {
+        form->TrackBar->setFocus();
+        QTest::keyClick(form->TrackBar, key);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<tesmira::TMainForm> form;
+    ModalAnswerer answerer;
+};
+
+} // namespace testing

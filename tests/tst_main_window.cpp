@@ -1,0 +1,214 @@
+// The main window at start, its menu commands, the error box and the application title.
+
+#include "test_support.hpp"
+
+#include "datafile/data_file.hpp"
+#include "widgets/guarded.hpp"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+using testing::FormFixture;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tesmira::initApplication(); }
+
+    void startState()
+    {
+        FormFixture f;
+        tesmira::TMainForm &form = *f.form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Тесмира"));
+        QCOMPARE(f.row(0),
+                 QStringList({ "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B",
+                               "C", "D", "E", "F", "" }));
+        for (int row = 1; row < tesmira::StringGrid::RowCount; ++row)
+            QCOMPARE(f.row(row), QStringList(tesmira::StringGrid::ColCount, QString()));
+        QCOMPARE(form.SelectLabel->text(), QStringLiteral("SelectLabel"));
+        QCOMPARE(form.EditByteLabel->text(), QStringLiteral("EditByteLabel"));
+        QVERIFY(!form.TrackBar->isEnabled());
+        QCOMPARE(form.TrackBar->Position(), 0);
+        QCOMPARE(form.TrackBar->Max(), 100);
+        QCOMPARE(form.TrackBar->PageSize(), 2);
+        QCOMPARE(form.StringGrid->Col(), 1);
+        QCOMPARE(form.StringGrid->Row(), 1);
+        QCOMPARE(QApplication::focusWidget(), form.StringGrid);
+        QCOMPARE(form.WriteByteButton->text(), QStringLiteral("Записать байт в файл"));
+        QCOMPARE(form.WritePageButton->text(), QStringLiteral("Записать страницу в файл"));
+        QVERIFY(form.WriteByteButton->isEnabled() && form.WritePageButton->isEnabled());
+        QCOMPARE(form.SelectedOffset, 0u);
+        QCOMPARE(form.NewByteValue, 0u);
+        QVERIFY(!form.windowIcon().isNull());
+    }
+
+    void gridShowsEveryCellWithoutScrollBars()
+    {
+        FormFixture f;
+        tesmira::StringGrid *grid = f.form->StringGrid;
+        QList<int> widths;
+        for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
+            widths << grid->ColWidths(col);
+        QCOMPARE(widths, QList<int>({ 60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30,
+                                      30, 30, 142 }));
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QVERIFY(!grid->verticalScrollBar()->isVisible());
+        const QRect last = grid->visualRect(grid->model()->index(16, 17));
+        QVERIFY(grid->viewport()->rect().contains(last));
+    }
+
+    void menu()
+    {
+        FormFixture f;
+        const QList<QAction *> bar = f.form->MainMenu->actions();
+        QCOMPARE(bar.size(), 1);
+        QCOMPARE(bar[0]->text(), QStringLiteral("Файл"));
+        QStringList items;
+        for (QAction *action : f.form->N1->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(items, QStringList({ "Открыть", "Записать как...", "-", "Выход" }));
+        for (QAction *action : f.form->N1->actions())
+            QVERIFY(action->shortcut().isEmpty());
+    }
+
+    void saveAsDoesNothing()
+    {
+        FormFixture f;
+        f.form->N3->trigger();
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+        QCOMPARE(f.answerer.dialogsShown, 0);
+        QVERIFY(f.answerer.boxes.isEmpty());
+
+        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        const QString caption = f.form->windowTitle();
+        const auto page = f.page();
+        f.form->N3->trigger();
+        QCOMPARE(f.form->windowTitle(), caption);
+        QCOMPARE(f.page(), page);
+        QCOMPARE(f.answerer.dialogsShown, 1);
+        QVERIFY(f.answerer.boxes.isEmpty());
+    }
+
+    void exitClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("no file") << false;
+        QTest::newRow("a file open, a cell edited") << true;
+    }
+
+    void exitClosesTheWindow()
+    {
+        QFETCH(bool, withFile);
+        FormFixture f;
+        if (withFile) {
+            f.open(f.file(QStringLiteral("a.bin"), "abc"));
+            QTest::keyClick(f.form->StringGrid, Qt::Key_7);
+        }
+        f.form->N5->trigger();
+        QVERIFY(!f.form->isVisible());
+        QVERIFY(f.answerer.boxes.isEmpty());
+        if (withFile)
+            QCOMPARE(testing::readBytes(f.path(QStringLiteral("a.bin"))), QByteArray("abc"));
+    }
+
+    void tabOrder()
+    {
+        FormFixture f;
+        tesmira::TMainForm &form = *f.form;
+        const QList<QWidget *> disabledOrder { form.WriteByteButton, form.WritePageButton,
+                                               form.StringGrid };
+        for (QWidget *expected : disabledOrder) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form.WritePageButton);
+
+        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        form.StringGrid->setFocus();
+        QTest::keyClick(form.StringGrid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.TrackBar);
+        QTest::keyClick(form.TrackBar, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.WriteByteButton);
+    }
+
+    // Before any file is open, each write button shows the same box every time.
+    void errorBox()
+    {
+        FormFixture f;
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(f.answerer.boxes.size(), 3);
+        for (const testing::ShownBox &box : f.answerer.boxes) {
+            QCOMPARE(box.text, QStringLiteral("I/O error 103."));
+            QCOMPARE(box.title, QStringLiteral("tst_main_window"));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(box.modality, Qt::ApplicationModal);
+        }
+        // The program goes on: the window still takes commands.
+        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "File not found" << "File not found.";
+        QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("question mark") << "Why?" << "Why?.";
+        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+        QTest::newRow("colon") << "Name:" << "Name:.";
+        QTest::newRow("blank") << "Trailing " << "Trailing ";
+        QTest::newRow("comma, hyphen, parenthesis") << "a,-)" << "a,-)";
+        QTest::newRow("hyphen") << "a-" << "a-";
+        QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(tesmira::errorBoxText(message), shown);
+    }
+
+    // Any failure reaching the display is shown the same way, the full-stop rule included.
+    void anyExceptionReachesTheBox()
+    {
+        FormFixture f;
+        tesmira::guarded([] { throw tesmira::Exception("Ошибка чтения"); });
+        tesmira::guarded([] { throw std::runtime_error("already ends."); });
+        QCOMPARE(f.answerer.texts(),
+                 QStringList({ QStringLiteral("Ошибка чтения."), QStringLiteral("already ends.") }));
+    }
+
+    void applicationTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("mixed case") << "/opt/bin/AbcDef.exe" << "Abcdef";
+        QTest::newRow("upper case") << "/opt/XYZ.EXE" << "Xyz";
+        QTest::newRow("several full stops") << "/opt/a.b.exe" << "a";
+        QTest::newRow("no extension") << "/usr/bin/tesmira" << "tesmira";
+        QTest::newRow("full stop in a folder") << "/opt/v1.2/Prog" << "Prog";
+        QTest::newRow("Cyrillic") << "/opt/ТЕСМИРА" << "Тесмира";
+    }
+
+    void applicationTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(tesmira::titleFromExecutable(path), title);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,395 @@
+// Opening files from the menu and paging through them with the track bar.
+
+#include "test_support.hpp"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+
+#include <sys/stat.h>
+
+using testing::FormFixture;
+
+namespace {
+
+// What a row of the grid shows for the file region starting at `rowStart`: offset, 16 byte cells
+// and the text, for a file of `size` bytes whose byte at offset o is `byteAt(o)`; bytes below 80h
+// only, so the text is their ASCII characters.
+QStringList shownRow(qint64 rowStart, qint64 size, const std::function<char(qint64)> &byteAt)
+{
+    QStringList texts { QString::asprintf("%06llXh", static_cast<unsigned long long>(rowStart)) };
+    QString text;
+    for (qint64 offset = rowStart; offset < rowStart + 16; ++offset) {
+        if (offset >= size) {
+            texts << QStringLiteral(" ");
+            continue;
+        }
+        const char byte = byteAt(offset);
+        texts << QString::asprintf("%02X", static_cast<unsigned char>(byte));
+        text += QLatin1Char(byte);
+    }
+    return texts << text;
+}
+
+// The whole page at `pageStart` of a file of `size` bytes holding 0, 1, ... 7Fh, 0, 1, ...
+QList<QStringList> shownCountingPage(qint64 pageStart, qint64 size)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < 16; ++row)
+        rows << shownRow(pageStart + 16 * row, size,
+                         [](qint64 offset) { return static_cast<char>(offset & 0x7F); });
+    return rows;
+}
+
+QByteArray countingAscii(qsizetype length)
+{
+    QByteArray bytes(length, '\0');
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>(i & 0x7F);
+    return bytes;
+}
+
+} // namespace
+
+class TestOpenPaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tesmira::initApplication(); }
+
+    void emptyFile()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("empty.bin"), {});
+        f.open(path);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(f.form->windowTitle(),
+                 QStringLiteral("Открыт файл ") + path + QStringLiteral(" размер 0 байт"));
+        QCOMPARE(f.form->TrackBar->Max(), -1);
+        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QVERIFY(f.form->TrackBar->isEnabled());
+        QCOMPARE(f.page(), shownCountingPage(0, 0));
+        QCOMPARE(f.cell(0, 16), QStringLiteral("0000F0h"));
+        QCOMPARE(f.cell(17, 1), QString());
+
+        f.trackBarKey(Qt::Key_End);
+        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QVERIFY(f.answerer.boxes.isEmpty());
+    }
+
+    void oneByteFile()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("one.bin"), "A"));
+        QCOMPARE(f.form->TrackBar->Max(), 0);
+        QStringList first { QStringLiteral("000000h"), QStringLiteral("41") };
+        for (int col = 2; col <= 16; ++col)
+            first << QStringLiteral(" ");
+        first << QStringLiteral("A");
+        QCOMPARE(f.row(1), first);
+        QCOMPARE(f.row(2), shownRow(16, 1, {}));
+        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 1 байт")));
+    }
+
+    void threeHundredBytes()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file300.bin"), countingAscii(300)));
+        QCOMPARE(f.form->TrackBar->Max(), 299);
+        QCOMPARE(f.page(), shownCountingPage(0, 300));
+
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(f.form->TrackBar->Position(), 288);
+        QCOMPARE(f.page(), shownCountingPage(288, 300));
+        QCOMPARE(f.cell(0, 1), QStringLiteral("000120h"));
+        QCOMPARE(f.cell(12, 1), QStringLiteral("2B"));
+        QCOMPARE(f.cell(13, 1), QStringLiteral(" "));
+        QCOMPARE(f.cell(17, 1).size(), 12);
+    }
+
+    // The user's paging steps from page start 256 of a 4 KiB file: (key, page start shown).
+    void pagingSteps_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qint64>("shown");
+        QTest::newRow("line toward the end keeps the page") << 256LL << int(Qt::Key_Down) << 256LL;
+        QTest::newRow("line toward the start, one row back") << 256LL << int(Qt::Key_Up) << 240LL;
+        QTest::newRow("line toward the start at 0") << 0LL << int(Qt::Key_Up) << 0LL;
+        QTest::newRow("page toward the end") << 256LL << int(Qt::Key_PageDown) << 288LL;
+        QTest::newRow("page toward the start") << 256LL << int(Qt::Key_PageUp) << 224LL;
+        QTest::newRow("page toward the start near 0") << 16LL << int(Qt::Key_PageUp) << 0LL;
+        QTest::newRow("page toward the end near the end")
+            << 4080LL << int(Qt::Key_PageDown) << 4080LL;
+        QTest::newRow("to the start") << 256LL << int(Qt::Key_Home) << 0LL;
+        QTest::newRow("to the end") << 256LL << int(Qt::Key_End) << 4080LL;
+    }
+
+    void pagingSteps()
+    {
+        QFETCH(qint64, start);
+        QFETCH(int, key);
+        QFETCH(qint64, shown);
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file4k.bin"), countingAscii(4096)));
+        f.form->TrackBar->setPosition(start);
+        QCOMPARE(f.form->TrackBar->Position(), start);
+
+        f.trackBarKey(static_cast<Qt::Key>(key));
+        QCOMPARE(f.form->TrackBar->Position(), shown);
+        QCOMPARE(f.page(), shownCountingPage(shown, 4096));
+        QVERIFY(f.answerer.boxes.isEmpty());
+    }
+
+    // A position set between rows is rounded down and the thumb snaps there.
+    void unalignedPositionRoundsDown()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file4k.bin"), countingAscii(4096)));
+        f.form->TrackBar->setPosition(37);
+        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("000020h"));
+    }
+
+    void dragToTheEnd()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file4k.bin"), countingAscii(4096)));
+        tesmira::TrackBar *bar = f.form->TrackBar;
+        // Grab the thumb at the top and drag it well past the bottom of the groove.
+        const QPoint thumb(bar->width() / 2, 12);
+        QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+        QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() / 2));
+        QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() + 50));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.x(), bar->height() + 50));
+        QCOMPARE(bar->Position(), 4080);
+        QCOMPARE(f.page(), shownCountingPage(4080, 4096));
+    }
+
+    // Large files open at once and page to their very end; offsets get as many digits as needed.
+    void largeSparseFiles_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("lastRow");
+        QTest::newRow("16 MiB") << (16LL << 20) << QStringLiteral("FFFFF0h");
+        QTest::newRow("16 MiB and a row") << (16LL << 20) + 16 << QStringLiteral("1000000h");
+        QTest::newRow("3 GiB") << (3LL << 30) << QStringLiteral("BFFFFFF0h");
+        QTest::newRow("64 GiB") << (64LL << 30) << QStringLiteral("FFFFFFFF0h");
+    }
+
+    void largeSparseFiles()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, lastRow);
+        FormFixture f;
+        const QString path = f.path(QStringLiteral("sparse.bin"));
+        testing::makeSparseFile(path, size, 'H', 'T');
+        f.open(path);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Открыт файл ") + path
+                     + QStringLiteral(" размер ") + QString::number(size) + QStringLiteral(" байт"));
+        QCOMPARE(f.form->TrackBar->Max(), size - 1);
+        QCOMPARE(f.cell(1, 1), QStringLiteral("48"));
+
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(f.form->TrackBar->Position(), size - 16);
+        QCOMPARE(f.cell(0, 1), lastRow);
+        QCOMPARE(f.cell(16, 1), QStringLiteral("54"));
+        QCOMPARE(f.cell(17, 1), QString(15, QChar(0)) + QLatin1Char('T'));
+        QCOMPARE(f.cell(1, 2), QStringLiteral(" "));
+    }
+
+    // The text column holds each byte's own character; it is drawn and read to a screen reader
+    // with visible placeholders for the characters that have no glyph.
+    void textColumnCharacters()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("text.bin"), QByteArray("\xC0\xE0\xA8\xB8\x98\x00Zz\x7F\x09", 10)));
+        const QString expected = QStringLiteral("АаЁё") + QChar(0x98) + QChar(0)
+            + QStringLiteral("Zz") + QChar(0x7F) + QChar(9);
+        QCOMPARE(f.cell(17, 1), expected);
+
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.form->StringGrid);
+        QVERIFY(grid && grid->tableInterface());
+        QAccessibleInterface *cell = grid->tableInterface()->cellAt(1, 17);
+        QVERIFY(cell);
+        const QString read = cell->text(QAccessible::Name);
+        QCOMPARE(read.size(), expected.size());
+        QCOMPARE(read.left(4), QStringLiteral("АаЁё"));
+        QCOMPARE(read.mid(6, 2), QStringLiteral("Zz"));
+        for (const int placeholder : { 4, 5, 8, 9 }) {
+            QVERIFY2(read[placeholder] != expected[placeholder] && read[placeholder].isPrint(),
+                     qPrintable(QString::number(placeholder)));
+        }
+    }
+
+    void cancelledOpenChangesNothing()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
+        f.open(path);
+        f.trackBarKey(Qt::Key_PageDown);
+        const QString caption = f.form->windowTitle();
+        const auto page = f.page();
+
+        f.open(QString());
+        QCOMPARE(f.answerer.dialogsShown, 2);
+        QCOMPARE(f.form->windowTitle(), caption);
+        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.page(), page);
+        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("000040h"));
+        QVERIFY(f.answerer.boxes.isEmpty());
+    }
+
+    // The dialog starts with the file chosen the time before.
+    void dialogKeepsThePreviousChoice()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("first.bin"), "x");
+        f.open(path);
+        f.open(QString());
+        QCOMPARE(f.form->OpenDialog->FileName, path);
+        QVERIFY(f.form->OpenDialog->dialog());
+        QCOMPARE(f.form->OpenDialog->dialog()->selectedFiles().value(0), path);
+    }
+
+    void reopeningTheOpenFile()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
+        f.open(path);
+        f.trackBarKey(Qt::Key_End);
+        f.open(path);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QCOMPARE(f.page(), shownCountingPage(0, 4096));
+    }
+
+    // Paged beyond the end of the next file: the position drops to its last offset, then to 0.
+    void smallerFileWhilePagedBeyondItsEnd()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("big.bin"), countingAscii(4096)));
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(f.form->TrackBar->Position(), 4080);
+
+        f.open(f.file(QStringLiteral("small.bin"), QByteArray(100, 'q')));
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(f.form->TrackBar->Max(), 99);
+        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QCOMPARE(f.page(), QList<QStringList>(
+                     [] {
+                         QList<QStringList> rows;
+                         for (int row = 0; row < 16; ++row)
+                             rows << shownRow(16 * row, 100, [](qint64) { return 'q'; });
+                         return rows;
+                     }()));
+    }
+
+    // A failed Open leaves the window as it was; the next step fails with 103 and changes no cell.
+    void failedOpenAfterASuccessfulOne()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
+        f.open(path);
+        f.trackBarKey(Qt::Key_PageDown);
+        const QString caption = f.form->windowTitle();
+        const auto page = f.page();
+
+        f.open(f.path(QStringLiteral("missing.bin")));
+        QCOMPARE(f.answerer.texts(), QStringList { QStringLiteral("File not found.") });
+        QCOMPARE(f.form->windowTitle(), caption);
+        QCOMPARE(f.page(), page);
+        QVERIFY(f.form->TrackBar->isEnabled());
+        QCOMPARE(f.form->OpenDialog->FileName, f.path(QStringLiteral("missing.bin")));
+
+        f.form->TrackBar->setFocus();
+        QTest::keyPress(f.form->TrackBar, Qt::Key_Down);
+        QCOMPARE(f.answerer.texts().value(1), QStringLiteral("I/O error 103."));
+        QCOMPARE(f.page(), page);
+        QCOMPARE(f.form->TrackBar->Position(), 32);
+    }
+
+    // Open failures show the file layer's message and leave everything as it was.
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QStringLiteral("missing.bin")
+                                      << QStringLiteral("File not found.");
+        QTest::newRow("missing folder") << QStringLiteral("nowhere/missing.bin")
+                                        << QStringLiteral("Invalid filename.");
+        QTest::newRow("read-only file") << QStringLiteral("readonly.bin")
+                                        << QStringLiteral("File access denied.");
+        QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("I/O error 1.");
+    }
+
+    void openFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        FormFixture f;
+        const QString readOnly = f.file(QStringLiteral("readonly.bin"), "ro");
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QCOMPARE(::mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600), 0);
+
+        f.open(f.path(name));
+        QCOMPARE(f.answerer.texts(), QStringList { message });
+        QCOMPARE(f.form->windowTitle(), name == QLatin1String("pipe")
+                     ? QStringLiteral("Открыт файл ") + f.path(name)
+                         + QStringLiteral(" размер 0 байт")
+                     : QStringLiteral("Тесмира"));
+        QVERIFY(name == QLatin1String("pipe") || !f.form->TrackBar->isEnabled());
+        QCOMPARE(f.cell(1, 1), QString());
+        QCOMPARE(f.cell(0, 1), QString());
+    }
+
+    // Another program shortens the file: the rows before the missing byte are shown, the rest of
+    // the page keeps what it showed before.
+    void fileShortenedWhileShown()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
+        f.open(path);
+        const auto before = f.page();
+        QVERIFY(QFile::resize(path, 72));
+
+        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(f.answerer.texts(), QStringList { QStringLiteral("Read beyond end of file.") });
+        const auto after = f.page();
+        QCOMPARE(after[0], shownCountingPage(32, 4096)[0]);
+        QCOMPARE(after[1], shownCountingPage(32, 4096)[1]);
+        QStringList third = before[2];
+        third[0] = QStringLiteral("000040h");
+        for (int col = 1; col <= 8; ++col)
+            third[col] = QString::asprintf("%02X", 0x40 + col - 1);
+        QCOMPARE(after[2], third);
+        QCOMPARE(after.mid(3), before.mid(3));
+    }
+
+    // A failure during a drag ends the drag before the error box is shown.
+    void failureDuringADragEndsIt()
+    {
+        FormFixture f;
+        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
+        f.open(path);
+        QVERIFY(QFile::resize(path, 0));
+        tesmira::TrackBar *bar = f.form->TrackBar;
+        const QPoint thumb(bar->width() / 2, 12);
+        QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+        QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() / 2));
+        QCOMPARE(f.answerer.texts().value(0), QStringLiteral("Read beyond end of file."));
+        const int shown = f.answerer.boxes.size();
+        const qint64 position = bar->Position();
+
+        QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() - 5));
+        QCOMPARE(bar->Position(), position);
+        QCOMPARE(f.answerer.boxes.size(), shown);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.x(), bar->height() - 5));
+    }
+};
+
+QTEST_MAIN(TestOpenPaging)
+#include "tst_open_paging.moc"
