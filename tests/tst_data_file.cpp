@@ -65,6 +65,7 @@ char *toString(const Outcome &outcome)
     return QTest::toString(QStringLiteral("%1 \"%2\"").arg(outcome.code).arg(outcome.message));
 }
 
+// Runs the I/O check and tells what it raised.
 Outcome ioOutcome()
 {
     try {
@@ -80,6 +81,7 @@ std::string encoded(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+// The handles this process holds, the one that lists them included.
 std::ptrdiff_t openHandleCount()
 {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
@@ -196,9 +198,13 @@ private slots:
     void destructorClosesTheFile();
 
 private:
+    // The path of `name` in the test's own folder, in the file system's encoding.
     std::string path(const QString &name) const;
+    // Creates `name` in the test's folder holding `bytes`; returns its path.
     std::string createFile(const QString &name, const QByteArray &bytes) const;
+    // The bytes on disk, read through a handle of their own.
     QByteArray fileBytes(const QString &name) const;
+    // Makes what `fixture` describes and returns the name to open.
     std::string prepare(Fixture fixture) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
