@@ -1,0 +1,331 @@
+#include "datafile/data_file.hpp"
+
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tesmira {
+
+static_assert(sizeof(off_t) == sizeof(std::int64_t), "file offsets must be 64 bits wide");
+
+namespace {
+
+thread_local std::int32_t t_pendingIoCode = IoCode::None;
+
+// The one message code that no operation of the file layer leaves; the table keeps it all the same.
+constexpr std::int32_t InvalidNumericInput = 106;
+
+void fail(std::int32_t code) noexcept
+{
+    t_pendingIoCode = code;
+}
+
+void failWithErrno(int errnoValue) noexcept
+{
+    fail(windowsErrorFromErrno(errnoValue));
+}
+
+struct ErrnoTranslation
+{
+    int errnoValue;
+    std::int32_t code;
+};
+
+// How the system's failures read in the Windows numbering of the program's messages.
+// Anything not listed is a general failure (31).
+constexpr std::array errnoTranslations {
+    // No such file; Open turns it into PathNotFound when a folder on the path is missing.
+    ErrnoTranslation {ENOENT, IoCode::FileNotFound},
+    // A file's name used as a folder on the path.
+    ErrnoTranslation {ENOTDIR, IoCode::PathNotFound},
+    // The process's own table of open files is full.
+    ErrnoTranslation {EMFILE, IoCode::TooManyOpenFiles},
+    // The system-wide table of open files is full.
+    ErrnoTranslation {ENFILE, IoCode::TooManyOpenFiles},
+    // The user may not write the file or search a folder on the path.
+    ErrnoTranslation {EACCES, IoCode::AccessDenied},
+    // The file is immutable or append-only, or the operation is not permitted.
+    ErrnoTranslation {EPERM, IoCode::AccessDenied},
+    // The file lies on a read-only medium or mount.
+    ErrnoTranslation {EROFS, IoCode::AccessDenied},
+    // The name is that of a folder.
+    ErrnoTranslation {EISDIR, IoCode::AccessDenied},
+    // The handle is not (or no longer) valid.
+    ErrnoTranslation {EBADF, IoCode::InvalidHandle},
+    // The kernel ran out of memory for the call.
+    ErrnoTranslation {ENOMEM, IoCode::NotEnoughMemory},
+    // Nothing behind the name can be opened: a socket, a device without a driver or medium.
+    ErrnoTranslation {ENXIO, IoCode::NotReady},
+    // The device does not support the operation or is gone.
+    ErrnoTranslation {ENODEV, IoCode::NotReady},
+    // The file is a running program's executable, so nobody may write it.
+    ErrnoTranslation {ETXTBSY, IoCode::SharingViolation},
+    // The device is held exclusively by someone else (a mounted disk, for one).
+    ErrnoTranslation {EBUSY, IoCode::SharingViolation},
+    // No space left on the device.
+    ErrnoTranslation {ENOSPC, IoCode::DiskFull},
+    // The user's disk quota is used up.
+    ErrnoTranslation {EDQUOT, IoCode::DiskFull},
+    // The system refuses the name or the argument.
+    ErrnoTranslation {EINVAL, IoCode::InvalidName},
+    // The name is not valid in the file system's encoding.
+    ErrnoTranslation {EILSEQ, IoCode::InvalidName},
+    // The path or one of its parts is longer than the system allows.
+    ErrnoTranslation {ENAMETOOLONG, IoCode::FilenameTooLong},
+    // The file would grow beyond the largest size the file system or process allows.
+    ErrnoTranslation {EFBIG, IoCode::FileTooLarge},
+    // No data yet on a non-blocking pipe or device.
+    ErrnoTranslation {EAGAIN, IoCode::NoData},
+    // The same condition under its other name, a distinct value on some systems.
+    ErrnoTranslation {EWOULDBLOCK, IoCode::NoData},
+    // The device reported a hardware or transfer fault.
+    ErrnoTranslation {EIO, IoCode::IoDevice},
+    // Too many symbolic links on the path, or a loop among them.
+    ErrnoTranslation {ELOOP, IoCode::CannotResolveName},
+    // The object has no position: a seek on a pipe or socket.
+    ErrnoTranslation {ESPIPE, IoCode::InvalidFunction},
+};
+
+// The folder part of a path exists as a folder: everything before the last '/', the current
+// folder when there is none.
+bool folderPartExists(const std::string &name)
+{
+    const auto slash = name.rfind('/');
+    std::string folder;
+    if (slash == std::string::npos)
+        folder = ".";
+    else if (slash == 0)
+        folder = "/";
+    else
+        folder = name.substr(0, slash);
+    struct stat status
+    { };
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+Exception::Exception(std::string message)
+    : m_message(std::move(message))
+{ }
+
+const char *Exception::what() const noexcept
+{
+    return m_message.c_str();
+}
+
+EInOutError::EInOutError(std::string message, std::int32_t errorCode)
+    : Exception(std::move(message))
+    , ErrorCode(errorCode)
+{ }
+
+std::int32_t windowsErrorFromErrno(int errnoValue) noexcept
+{
+    for (const auto &translation : errnoTranslations) {
+        if (translation.errnoValue == errnoValue)
+            return translation.code;
+    }
+    return IoCode::GeneralFailure;
+}
+
+std::string ioErrorMessage(std::int32_t code)
+{
+    switch (code) {
+    case IoCode::FileNotFound:
+        return "File not found";
+    case IoCode::PathNotFound:
+        return "Invalid filename";
+    case IoCode::TooManyOpenFiles:
+        return "Too many open files";
+    case IoCode::AccessDenied:
+        return "File access denied";
+    case IoCode::ReadBeyondEnd:
+        return "Read beyond end of file";
+    case IoCode::ShortWrite:
+        return "Disk full";
+    case InvalidNumericInput:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(code);
+    }
+}
+
+void ioCheck()
+{
+    const std::int32_t code = std::exchange(t_pendingIoCode, IoCode::None);
+    if (code != IoCode::None)
+        throw EInOutError(ioErrorMessage(code), code);
+}
+
+std::int32_t pendingIoCode() noexcept
+{
+    return t_pendingIoCode;
+}
+
+SystemCalls SystemCalls::posix() noexcept
+{
+    SystemCalls calls;
+    calls.read = ::read;
+    calls.write = ::write;
+    return calls;
+}
+
+DataFile::~DataFile()
+{
+    closeHandle();
+}
+
+void DataFile::bind(std::string name)
+{
+    closeHandle();
+    m_name = std::move(name);
+    m_state = State::Closed;
+}
+
+void DataFile::open()
+{
+    if (m_state != State::Closed) {
+        fail(IoCode::NotOpen);
+        return;
+    }
+    // The system would read the name only up to the NUL and open some other file.
+    if (m_name.find('\0') != std::string::npos) {
+        fail(IoCode::InvalidName);
+        return;
+    }
+
+    // O_NONBLOCK keeps a FIFO or a device from blocking the window; a regular file ignores it.
+    int handle;
+    do {
+        handle = ::open(m_name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (handle == -1 && errno == EINTR);
+    if (handle == -1) {
+        const int error = errno;
+        if (error == ENOENT && !folderPartExists(m_name))
+            fail(IoCode::PathNotFound);
+        else
+            failWithErrno(error);
+        return;
+    }
+
+    struct stat status
+    { };
+    if (::fstat(handle, &status) == -1) {
+        const int error = errno;
+        ::close(handle);
+        failWithErrno(error);
+        return;
+    }
+    // A file without any write bit is marked read-only; root could write it anyway, the user
+    // expects it to stay untouched.
+    if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) {
+        ::close(handle);
+        fail(IoCode::AccessDenied);
+        return;
+    }
+
+    m_handle = handle;
+    m_state = State::Open;
+}
+
+std::int64_t DataFile::size()
+{
+    if (m_state != State::Open) {
+        fail(IoCode::NotOpen);
+        return -1;
+    }
+    struct stat status
+    { };
+    if (::fstat(m_handle, &status) == -1) {
+        failWithErrno(errno);
+        return -1;
+    }
+    if (S_ISREG(status.st_mode))
+        return status.st_size;
+    if (S_ISBLK(status.st_mode)) {
+        // A block device's st_size is 0; the driver knows its real capacity.
+        std::uint64_t bytes = 0;
+        if (::ioctl(m_handle, BLKGETSIZE64, &bytes) == -1) {
+            failWithErrno(errno);
+            return -1;
+        }
+        return static_cast<std::int64_t>(bytes);
+    }
+    // A pipe, socket or character device has no length: show it as empty.
+    return 0;
+}
+
+void DataFile::seek(std::int64_t record)
+{
+    if (m_state != State::Open) {
+        fail(IoCode::NotOpen);
+        return;
+    }
+    if (record < 0) {
+        fail(IoCode::NegativeSeek);
+        return;
+    }
+    if (::lseek(m_handle, static_cast<off_t>(record), SEEK_SET) == -1)
+        failWithErrno(errno);
+}
+
+void DataFile::readRecord(std::uint8_t &byte)
+{
+    if (m_state != State::Open) {
+        fail(IoCode::NotOpen);
+        return;
+    }
+    ssize_t count = 0;
+    do {
+        count = m_calls.read(m_handle, &byte, 1);
+    } while (count == -1 && errno == EINTR);
+    if (count == -1)
+        failWithErrno(errno);
+    else if (count == 0)
+        fail(IoCode::ReadBeyondEnd);
+}
+
+void DataFile::writeRecord(std::uint8_t byte)
+{
+    if (m_state != State::Open) {
+        fail(IoCode::AccessDenied);
+        return;
+    }
+    struct stat status
+    { };
+    if (::fstat(m_handle, &status) == -1) {
+        failWithErrno(errno);
+        return;
+    }
+    // Another program deleted the file while it was open; Linux would take the byte and lose it
+    // with the last handle, so refuse it as the file being gone.
+    if (S_ISREG(status.st_mode) && status.st_nlink == 0) {
+        fail(IoCode::FileNotFound);
+        return;
+    }
+    ssize_t count = 0;
+    do {
+        count = m_calls.write(m_handle, &byte, 1);
+    } while (count == -1 && errno == EINTR);
+    if (count == -1)
+        failWithErrno(errno);
+    else if (count == 0)
+        fail(IoCode::ShortWrite);
+}
+
+void DataFile::closeHandle() noexcept
+{
+    if (m_handle != -1) {
+        // Never retry close on Linux: the handle is released even when it reports EINTR.
+        ::close(m_handle);
+        m_handle = -1;
+    }
+}
+
+} // namespace tesmira

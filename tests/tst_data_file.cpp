@@ -1,0 +1,958 @@
+#include "datafile/data_file.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tesmira;
+
+namespace {
+
+using ReadCall = ssize_t (*)(int, void *, size_t);
+using WriteCall = ssize_t (*)(int, const void *, size_t);
+
+constexpr std::int64_t GiB = std::int64_t {1} << 30;
+
+// The files an Open can fail on.
+enum class Fixture {
+    MissingFile,
+    MissingFolder,
+    FileAsFolder,
+    Folder,
+    ReadOnlyFile,
+    NulInName,
+    NameTooLong,
+    Socket,
+    SymlinkLoop,
+};
+
+// How the data file came to be without an open file.
+enum class Situation { Unbound, FailedOpen, FailedReopen };
+
+enum class Operation { Seek, Size, Read, Write };
+
+// What one I/O check raised: code and message, or 0 and nothing when it raised nothing.
+struct Outcome
+{
+    std::int32_t code = 0;
+    QString message;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+char *toString(const Outcome &outcome)
+{
+    return QTest::toString(QStringLiteral("%1 \"%2\"").arg(outcome.code).arg(outcome.message));
+}
+
+// Runs the I/O check and tells what it raised.
+Outcome ioOutcome()
+{
+    try {
+        ioCheck();
+    } catch (const EInOutError &error) {
+        return {error.ErrorCode, QString::fromStdString(error.message())};
+    }
+    return {};
+}
+
+std::string encoded(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// The handles this process holds, the one that lists them included.
+std::ptrdiff_t openHandleCount()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+}
+
+ssize_t readDeviceFault(int, void *, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+ssize_t readNonBlockingEmpty(int, void *, size_t)
+{
+    errno = EAGAIN;
+    return -1;
+}
+
+ssize_t writeNothing(int, const void *, size_t)
+{
+    return 0;
+}
+
+ssize_t writeDiskFull(int, const void *, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t writeOverQuota(int, const void *, size_t)
+{
+    errno = EDQUOT;
+    return -1;
+}
+
+int interruptionsLeft = 0;
+
+ssize_t readInterrupted(int fd, void *buffer, size_t count)
+{
+    if (interruptionsLeft > 0) {
+        --interruptionsLeft;
+        errno = EINTR;
+        return -1;
+    }
+    return ::read(fd, buffer, count);
+}
+
+ssize_t writeInterrupted(int fd, const void *buffer, size_t count)
+{
+    if (interruptionsLeft > 0) {
+        --interruptionsLeft;
+        errno = EINTR;
+        return -1;
+    }
+    return ::write(fd, buffer, count);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+Q_DECLARE_METATYPE(Situation)
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(ReadCall)
+Q_DECLARE_METATYPE(WriteCall)
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openFailure_data();
+    void openFailure();
+    void openNeverCreatesOrTruncates();
+    void openRunningExecutable();
+    void openWithTooManyFilesOpen();
+    void openOnlyDirectlyAfterBind();
+    void fifoNeverBlocks();
+
+    void size_data();
+    void size();
+    void sizeOfSparseFileBeyond2GiB();
+
+    void operationsWithoutOpenFile_data();
+    void operationsWithoutOpenFile();
+
+    void recordsAdvanceThePosition();
+    void seekToTheLength();
+    void writePastTheEnd();
+    void offsetsBeyond4GiB();
+    void negativeSeek_data();
+    void negativeSeek();
+
+    void ioCheckTakesThePendingCode();
+    void messageTable_data();
+    void messageTable();
+    void pendingCodeBelongsToItsThread();
+    void errnoTranslation_data();
+    void errnoTranslation();
+
+    void writeToDeletedFile();
+    void writeToFullDevice();
+    void failingRead_data();
+    void failingRead();
+    void failingWrite_data();
+    void failingWrite();
+    void interruptedCallsAreRetried();
+
+    void twoOpensOfTheSameFile();
+    void writesReachTheFileAtOnce();
+    void bindClosesTheFormerFile();
+    void destructorClosesTheFile();
+
+private:
+    // The path of `name` in the test's own folder, in the file system's encoding.
+    std::string path(const QString &name) const;
+    // Creates `name` in the test's folder holding `bytes`; returns its path.
+    std::string createFile(const QString &name, const QByteArray &bytes) const;
+    // The bytes on disk, read through a handle of their own.
+    QByteArray fileBytes(const QString &name) const;
+    // Makes what `fixture` describes and returns the name to open.
+    std::string prepare(Fixture fixture) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDataFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDataFile::cleanup()
+{
+    // A test that failed half-way must not hand its pending code to the next one.
+    try {
+        ioCheck();
+    } catch (const EInOutError &) { }
+    m_dir.reset();
+}
+
+std::string TestDataFile::path(const QString &name) const
+{
+    return encoded(m_dir->filePath(name));
+}
+
+std::string TestDataFile::createFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot create %s", qPrintable(file.fileName()));
+    return encoded(file.fileName());
+}
+
+QByteArray TestDataFile::fileBytes(const QString &name) const
+{
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+std::string TestDataFile::prepare(Fixture fixture) const
+{
+    switch (fixture) {
+    case Fixture::MissingFile:
+        return path("missing.bin");
+    case Fixture::MissingFolder:
+        return path("no-such-folder/file.bin");
+    case Fixture::FileAsFolder:
+        return createFile("plain.bin", "x") + "/file.bin";
+    case Fixture::Folder:
+        if (!QDir(m_dir->path()).mkdir("folder"))
+            qFatal("cannot create a folder");
+        return path("folder");
+    case Fixture::ReadOnlyFile: {
+        const std::string name = createFile("read-only.bin", "abc");
+        if (::chmod(name.c_str(), 0444) != 0)
+            qFatal("chmod: %s", std::strerror(errno));
+        return name;
+    }
+    case Fixture::NulInName:
+        // The part before the NUL names a file that exists and could be opened.
+        return createFile("prefix", "x") + std::string("\0.bin", 5);
+    case Fixture::NameTooLong: {
+        // Short parts, so only the length of the whole path is too much.
+        std::string name = path("");
+        while (name.size() <= PATH_MAX)
+            name += "d/";
+        return name + "file.bin";
+    }
+    case Fixture::Socket: {
+        const std::string name = path("socket");
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= sizeof address.sun_path)
+            qFatal("the temporary folder's path is too long for a socket");
+        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+        const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (handle == -1
+            || ::bind(handle, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            qFatal("socket: %s", std::strerror(errno));
+        // The socket's name stays in the folder after its handle is gone.
+        ::close(handle);
+        return name;
+    }
+    case Fixture::SymlinkLoop: {
+        const std::string name = path("loop");
+        if (::symlink("loop", name.c_str()) != 0)
+            qFatal("symlink: %s", std::strerror(errno));
+        return name;
+    }
+    }
+    return {};
+}
+
+void TestDataFile::openFailure_data()
+{
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file in an existing folder")
+        << Fixture::MissingFile << 2 << "File not found";
+    QTest::newRow("missing folder on the path")
+        << Fixture::MissingFolder << 3 << "Invalid filename";
+    QTest::newRow("a file used as a folder") << Fixture::FileAsFolder << 3 << "Invalid filename";
+    QTest::newRow("a folder's name") << Fixture::Folder << 5 << "File access denied";
+    QTest::newRow("file without write bits, even for root")
+        << Fixture::ReadOnlyFile << 5 << "File access denied";
+    QTest::newRow("NUL in the name") << Fixture::NulInName << 123 << "I/O error 123";
+    QTest::newRow("name longer than PATH_MAX") << Fixture::NameTooLong << 206 << "I/O error 206";
+    QTest::newRow("a socket's name") << Fixture::Socket << 21 << "I/O error 21";
+    QTest::newRow("symbolic link loop") << Fixture::SymlinkLoop << 1921 << "I/O error 1921";
+}
+
+void TestDataFile::openFailure()
+{
+    QFETCH(Fixture, fixture);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    const std::string name = prepare(fixture);
+    const auto handles = openHandleCount();
+    DataFile file;
+    file.bind(name);
+    file.open();
+
+    QCOMPARE(file.state(), DataFile::State::Closed);
+    QCOMPARE(openHandleCount(), handles);
+    QCOMPARE(ioOutcome(), (Outcome {code, message}));
+}
+
+void TestDataFile::openNeverCreatesOrTruncates()
+{
+    DataFile missing;
+    missing.bind(path("absent.bin"));
+    missing.open();
+    QCOMPARE(ioOutcome(), (Outcome {2, "File not found"}));
+    QVERIFY(!QFile::exists(m_dir->filePath("absent.bin")));
+
+    DataFile kept;
+    kept.bind(createFile("kept.bin", "abc"));
+    kept.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(kept.state(), DataFile::State::Open);
+    QCOMPARE(fileBytes("kept.bin"), QByteArray("abc"));
+}
+
+void TestDataFile::openRunningExecutable()
+{
+    const QString program = m_dir->filePath("sleep");
+    QVERIFY(QFile::copy("/bin/sleep", program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess sleeper;
+    sleeper.start(program, {"60"});
+    QVERIFY(sleeper.waitForStarted());
+    const auto stop = qScopeGuard([&sleeper] {
+        sleeper.kill();
+        sleeper.waitForFinished();
+    });
+
+    const int probe = ::open(encoded(program).c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe != -1) {
+        ::close(probe);
+        QSKIP("this kernel lets a running program's file be written");
+    }
+
+    DataFile file;
+    file.bind(encoded(program));
+    file.open();
+    QCOMPARE(file.state(), DataFile::State::Closed);
+    QCOMPARE(ioOutcome(), (Outcome {32, "I/O error 32"}));
+}
+
+void TestDataFile::openWithTooManyFilesOpen()
+{
+    const std::string name = createFile("data.bin", "abc");
+
+    // The limit is lowered in a child, so this process keeps its handles.
+    const pid_t child = ::fork();
+    QVERIFY(child != -1);
+    if (child == 0) {
+        const rlimit limit {16, 16};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(200);
+        int opened = 0;
+        while (opened < 64 && ::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1)
+            ++opened;
+        if (errno != EMFILE)
+            ::_exit(201);
+        DataFile file;
+        file.bind(name);
+        file.open();
+        if (file.state() != DataFile::State::Closed)
+            ::_exit(202);
+        ::_exit(pendingIoCode());
+    }
+
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 4);
+    QCOMPARE(QString::fromStdString(ioErrorMessage(4)), QString("Too many open files"));
+}
+
+void TestDataFile::openOnlyDirectlyAfterBind()
+{
+    DataFile unbound;
+    unbound.open();
+    QCOMPARE(unbound.state(), DataFile::State::Unbound);
+    QCOMPARE(ioOutcome(), (Outcome {103, "I/O error 103"}));
+
+    DataFile file;
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.open();
+    QCOMPARE(ioOutcome(), (Outcome {103, "I/O error 103"}));
+    // The handle that was open stays usable.
+    QCOMPARE(file.state(), DataFile::State::Open);
+    QCOMPARE(file.size(), std::int64_t {3});
+    QCOMPARE(ioOutcome(), Outcome {});
+}
+
+void TestDataFile::fifoNeverBlocks()
+{
+    const std::string name = path("fifo");
+    QCOMPARE(::mkfifo(name.c_str(), 0600), 0);
+
+    DataFile file;
+    file.bind(name);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.state(), DataFile::State::Open);
+    QCOMPARE(file.size(), std::int64_t {0});
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.seek(0);
+    QCOMPARE(ioOutcome(), (Outcome {1, "I/O error 1"}));
+    // Nobody writes to the pipe: a blocking handle would wait here for good.
+    std::uint8_t byte = 0;
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), (Outcome {232, "I/O error 232"}));
+}
+
+void TestDataFile::size_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("empty") << QByteArray() << qint64 {0};
+    QTest::newRow("one byte") << QByteArray("\xFF") << qint64 {1};
+}
+
+void TestDataFile::size()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+
+    DataFile file;
+    file.bind(createFile("data.bin", bytes));
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), size);
+    QCOMPARE(ioOutcome(), Outcome {});
+}
+
+void TestDataFile::sizeOfSparseFileBeyond2GiB()
+{
+    const std::string name = createFile("sparse.bin", {});
+    QVERIFY(QFile::resize(m_dir->filePath("sparse.bin"), 3 * GiB));
+
+    DataFile file;
+    file.bind(name);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {3221225472});
+    QCOMPARE(ioOutcome(), Outcome {});
+}
+
+void TestDataFile::operationsWithoutOpenFile_data()
+{
+    QTest::addColumn<Situation>("situation");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    const std::pair<const char *, Situation> situations[] = {
+        {"unbound", Situation::Unbound},
+        {"failed open", Situation::FailedOpen},
+        {"failed open after an open file", Situation::FailedReopen},
+    };
+    for (const auto &[name, situation] : situations) {
+        QTest::addRow("%s, seek", name) << situation << Operation::Seek << 103 << "I/O error 103";
+        QTest::addRow("%s, size", name) << situation << Operation::Size << 103 << "I/O error 103";
+        QTest::addRow("%s, read", name) << situation << Operation::Read << 103 << "I/O error 103";
+        QTest::addRow("%s, write", name)
+            << situation << Operation::Write << 5 << "File access denied";
+    }
+}
+
+void TestDataFile::operationsWithoutOpenFile()
+{
+    QFETCH(Situation, situation);
+    QFETCH(Operation, operation);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    DataFile file;
+    if (situation == Situation::FailedReopen) {
+        file.bind(createFile("former.bin", "abc"));
+        file.open();
+        QCOMPARE(ioOutcome(), Outcome {});
+    }
+    if (situation != Situation::Unbound) {
+        file.bind(path("missing.bin"));
+        file.open();
+        QCOMPARE(ioOutcome().code, 2);
+        QCOMPARE(file.state(), DataFile::State::Closed);
+        QCOMPARE(file.name(), path("missing.bin"));
+    }
+
+    switch (operation) {
+    case Operation::Seek:
+        file.seek(0);
+        break;
+    case Operation::Size:
+        QCOMPARE(file.size(), std::int64_t {-1});
+        break;
+    case Operation::Read: {
+        std::uint8_t byte = 0;
+        file.readRecord(byte);
+        break;
+    }
+    case Operation::Write:
+        file.writeRecord('Q');
+        break;
+    }
+    QCOMPARE(ioOutcome(), (Outcome {code, message}));
+    if (situation == Situation::FailedReopen)
+        QCOMPARE(fileBytes("former.bin"), QByteArray("abc"));
+}
+
+void TestDataFile::recordsAdvanceThePosition()
+{
+    DataFile file;
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(0);
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    QByteArray read;
+    for (int i = 0; i < 3; ++i) {
+        std::uint8_t byte = 0;
+        file.readRecord(byte);
+        QCOMPARE(ioOutcome(), Outcome {});
+        read.append(static_cast<char>(byte));
+    }
+    QCOMPARE(read, QByteArray("abc"));
+
+    file.seek(0);
+    file.writeRecord('X');
+    file.writeRecord('Y');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("XYc"));
+}
+
+void TestDataFile::seekToTheLength()
+{
+    DataFile file;
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(3);
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    std::uint8_t byte = 0;
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), (Outcome {100, "Read beyond end of file"}));
+
+    file.seek(3);
+    file.writeRecord('d');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {4});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("abcd"));
+}
+
+void TestDataFile::writePastTheEnd()
+{
+    DataFile file;
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(13);
+    file.writeRecord('Z');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {14});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("abc") + QByteArray(10, '\0') + "Z");
+
+    std::uint8_t byte = 0xFF;
+    file.seek(12);
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {0});
+}
+
+void TestDataFile::offsetsBeyond4GiB()
+{
+    const std::string name = createFile("sparse.bin", "abcdefgh");
+    // Cut to 32 bits this offset would be 5, inside the file.
+    const std::int64_t offset = 4 * GiB + 5;
+
+    DataFile file;
+    file.bind(name);
+    file.open();
+    file.seek(offset);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), offset + 1);
+
+    std::uint8_t byte = 0;
+    file.seek(offset);
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'Q'});
+    file.seek(5);
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'f'});
+
+    const int other = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(other != -1);
+    char onDisk = 0;
+    QCOMPARE(::pread(other, &onDisk, 1, offset), ssize_t {1});
+    ::close(other);
+    QCOMPARE(onDisk, 'Q');
+}
+
+void TestDataFile::negativeSeek_data()
+{
+    QTest::addColumn<qint64>("record");
+    QTest::newRow("-1") << qint64 {-1};
+    QTest::newRow("2^31 seen as signed 32 bits") << qint64 {-2147483648};
+    QTest::newRow("lowest") << std::numeric_limits<qint64>::min();
+}
+
+void TestDataFile::negativeSeek()
+{
+    QFETCH(qint64, record);
+
+    DataFile file;
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(1);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.seek(record);
+    QCOMPARE(ioOutcome(), (Outcome {131, "I/O error 131"}));
+
+    // The position stays where it was.
+    std::uint8_t byte = 0;
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'b'});
+}
+
+void TestDataFile::ioCheckTakesThePendingCode()
+{
+    QCOMPARE(pendingIoCode(), 0);
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    DataFile file;
+    file.seek(0);
+    QCOMPARE(pendingIoCode(), 103);
+    try {
+        ioCheck();
+        QFAIL("the I/O check raised nothing");
+    } catch (const Exception &error) {
+        const auto *ioError = dynamic_cast<const EInOutError *>(&error);
+        QVERIFY(ioError);
+        QCOMPARE(ioError->ErrorCode, 103);
+        QCOMPARE(error.what(), "I/O error 103");
+    }
+    QCOMPARE(pendingIoCode(), 0);
+    QCOMPARE(ioOutcome(), Outcome {});
+}
+
+void TestDataFile::messageTable_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("2") << 2 << "File not found";
+    QTest::newRow("3") << 3 << "Invalid filename";
+    QTest::newRow("4") << 4 << "Too many open files";
+    QTest::newRow("5") << 5 << "File access denied";
+    QTest::newRow("100") << 100 << "Read beyond end of file";
+    QTest::newRow("101") << 101 << "Disk full";
+    QTest::newRow("106") << 106 << "Invalid numeric input";
+    QTest::newRow("103 has no text of its own") << 103 << "I/O error 103";
+    QTest::newRow("112 is not Disk full") << 112 << "I/O error 112";
+    QTest::newRow("unknown") << 999 << "I/O error 999";
+    QTest::newRow("negative") << -7 << "I/O error -7";
+    QTest::newRow("lowest") << std::numeric_limits<int>::min() << "I/O error -2147483648";
+}
+
+void TestDataFile::messageTable()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QCOMPARE(QString::fromStdString(ioErrorMessage(code)), message);
+}
+
+void TestDataFile::pendingCodeBelongsToItsThread()
+{
+    DataFile file;
+    file.seek(0);
+    QCOMPARE(pendingIoCode(), 103);
+
+    std::int32_t seenByOther = -1;
+    std::int32_t leftByOther = -1;
+    std::thread other([&] {
+        seenByOther = pendingIoCode();
+        DataFile own;
+        own.writeRecord(0);
+        leftByOther = pendingIoCode();
+    });
+    other.join();
+
+    QCOMPARE(seenByOther, 0);
+    QCOMPARE(leftByOther, 5);
+    QCOMPARE(ioOutcome(), (Outcome {103, "I/O error 103"}));
+}
+
+void TestDataFile::errnoTranslation_data()
+{
+    // Conditions the other tests cannot bring about with real files.
+    QTest::addColumn<int>("errnoValue");
+    QTest::addColumn<int>("code");
+    QTest::newRow("ENOENT without a look at the folder") << ENOENT << 2;
+    QTest::newRow("ENFILE") << ENFILE << 4;
+    QTest::newRow("EPERM") << EPERM << 5;
+    QTest::newRow("EROFS") << EROFS << 5;
+    QTest::newRow("EBADF") << EBADF << 6;
+    QTest::newRow("ENOMEM") << ENOMEM << 8;
+    QTest::newRow("ENODEV") << ENODEV << 21;
+    QTest::newRow("EBUSY") << EBUSY << 32;
+    QTest::newRow("EDQUOT") << EDQUOT << 112;
+    QTest::newRow("EINVAL") << EINVAL << 123;
+    QTest::newRow("EILSEQ") << EILSEQ << 123;
+    QTest::newRow("EFBIG") << EFBIG << 223;
+    QTest::newRow("EIO") << EIO << 1117;
+    QTest::newRow("unlisted") << EPROTO << 31;
+}
+
+void TestDataFile::errnoTranslation()
+{
+    QFETCH(int, errnoValue);
+    QFETCH(int, code);
+    QCOMPARE(windowsErrorFromErrno(errnoValue), code);
+}
+
+void TestDataFile::writeToDeletedFile()
+{
+    const std::string name = createFile("doomed.bin", "abc");
+    DataFile file;
+    file.bind(name);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(::unlink(name.c_str()), 0);
+    createFile("doomed.bin", "xyz");
+
+    file.seek(0);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), (Outcome {2, "File not found"}));
+    QCOMPARE(fileBytes("doomed.bin"), QByteArray("xyz"));
+
+    std::uint8_t byte = 0;
+    file.seek(0);
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'a'});
+    QCOMPARE(file.size(), std::int64_t {3});
+}
+
+void TestDataFile::writeToFullDevice()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+
+    DataFile file;
+    file.bind("/dev/full");
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {0});
+    file.seek(0);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord(0x41);
+    QCOMPARE(ioOutcome(), (Outcome {112, "I/O error 112"}));
+}
+
+void TestDataFile::failingRead_data()
+{
+    QTest::addColumn<ReadCall>("read");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("device fault") << &readDeviceFault << 1117 << "I/O error 1117";
+    QTest::newRow("no data on a non-blocking handle")
+        << &readNonBlockingEmpty << 232 << "I/O error 232";
+}
+
+void TestDataFile::failingRead()
+{
+    QFETCH(ReadCall, read);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    DataFile file;
+    SystemCalls calls = SystemCalls::posix();
+    calls.read = read;
+    file.setSystemCalls(calls);
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(0);
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    std::uint8_t byte = 0;
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), (Outcome {code, message}));
+}
+
+void TestDataFile::failingWrite_data()
+{
+    QTest::addColumn<WriteCall>("write");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing written") << &writeNothing << 101 << "Disk full";
+    QTest::newRow("no space left") << &writeDiskFull << 112 << "I/O error 112";
+    QTest::newRow("quota used up") << &writeOverQuota << 112 << "I/O error 112";
+}
+
+void TestDataFile::failingWrite()
+{
+    QFETCH(WriteCall, write);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    DataFile file;
+    SystemCalls calls = SystemCalls::posix();
+    calls.write = write;
+    file.setSystemCalls(calls);
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(0);
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), (Outcome {code, message}));
+    QCOMPARE(fileBytes("data.bin"), QByteArray("abc"));
+}
+
+void TestDataFile::interruptedCallsAreRetried()
+{
+    DataFile file;
+    SystemCalls calls = SystemCalls::posix();
+    calls.read = &readInterrupted;
+    calls.write = &writeInterrupted;
+    file.setSystemCalls(calls);
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+
+    interruptionsLeft = 2;
+    std::uint8_t byte = 0;
+    file.seek(1);
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'b'});
+
+    interruptionsLeft = 2;
+    file.seek(2);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("abQ"));
+}
+
+void TestDataFile::twoOpensOfTheSameFile()
+{
+    const std::string name = createFile("data.bin", "abc");
+    DataFile first;
+    first.bind(name);
+    first.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    DataFile second;
+    second.bind(name);
+    second.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    first.seek(1);
+    first.writeRecord('Q');
+    std::uint8_t byte = 0;
+    second.seek(1);
+    second.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'Q'});
+}
+
+void TestDataFile::writesReachTheFileAtOnce()
+{
+    DataFile file;
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(1);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.state(), DataFile::State::Open);
+    QCOMPARE(fileBytes("data.bin"), QByteArray("aQc"));
+}
+
+void TestDataFile::bindClosesTheFormerFile()
+{
+    const std::string first = createFile("first.bin", "abc");
+    const std::string second = createFile("second.bin", "xyz");
+    const auto handles = openHandleCount();
+
+    DataFile file;
+    file.bind(first);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(openHandleCount(), handles + 1);
+
+    file.bind(second);
+    QCOMPARE(pendingIoCode(), 0);
+    QCOMPARE(file.state(), DataFile::State::Closed);
+    QCOMPARE(file.name(), second);
+    QCOMPARE(openHandleCount(), handles);
+    file.seek(0);
+    QCOMPARE(ioOutcome(), (Outcome {103, "I/O error 103"}));
+}
+
+void TestDataFile::destructorClosesTheFile()
+{
+    const std::string name = createFile("data.bin", "abc");
+    const auto handles = openHandleCount();
+    {
+        DataFile file;
+        file.bind(name);
+        file.open();
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(openHandleCount(), handles + 1);
+    }
+    QCOMPARE(openHandleCount(), handles);
+}
+
+QTEST_GUILESS_MAIN(TestDataFile)
+
+#include "tst_data_file.moc"
