@@ -4,6 +4,7 @@
 
 #include "app/application.hpp"
 #include "app/main_form.hpp"
+#include "widgets/file_dialog.hpp"
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
 
@@ -104,8 +105,8 @@ private:
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             remember(box);
-            boxes.append({ box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                           box->windowModality() });
+            boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                          box->windowModality()});
             box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             remember(dialog);
@@ -182,6 +183,23 @@ public:
         for (int r = 1; r < tesmira::StringGrid::RowCount; ++r)
             rows << row(r);
         return rows;
+    }
+
+    // A left click on a grid cell, as the user makes it.
+    void clickCell(int col, int row)
+    {
+        tesmira::StringGrid *grid = form->StringGrid;
+        const QRect rect = grid->visualRect(grid->model()->index(row, col));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Selects a cell with a click (unless it is current already) and types `text` into it.
+    void typeInto(int col, int row, const QString &text)
+    {
+        if (form->StringGrid->Col() != col || form->StringGrid->Row() != row)
+            clickCell(col, row);
+        form->StringGrid->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), text);
     }
 
     // Presses and releases a key on the track bar, as a user paging with the keyboard.

@@ -25,8 +25,8 @@ private slots:
         tesmira::TMainForm &form = *f.form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Тесмира"));
         QCOMPARE(f.row(0),
-                 QStringList({ "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B",
-                               "C", "D", "E", "F", "" }));
+                 QStringList({"", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C",
+                              "D", "E", "F", ""}));
         for (int row = 1; row < tesmira::StringGrid::RowCount; ++row)
             QCOMPARE(f.row(row), QStringList(tesmira::StringGrid::ColCount, QString()));
         QCOMPARE(form.SelectLabel->text(), QStringLiteral("SelectLabel"));
@@ -53,8 +53,9 @@ private slots:
         QList<int> widths;
         for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
             widths << grid->ColWidths(col);
-        QCOMPARE(widths, QList<int>({ 60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30,
-                                      30, 30, 142 }));
+        QCOMPARE(
+            widths,
+            QList<int>({60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 142}));
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
         QVERIFY(!grid->verticalScrollBar()->isVisible());
         const QRect last = grid->visualRect(grid->model()->index(16, 17));
@@ -70,7 +71,7 @@ private slots:
         QStringList items;
         for (QAction *action : f.form->N1->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items, QStringList({ "Открыть", "Записать как...", "-", "Выход" }));
+        QCOMPARE(items, QStringList({"Открыть", "Записать как...", "-", "Выход"}));
         for (QAction *action : f.form->N1->actions())
             QVERIFY(action->shortcut().isEmpty());
     }
@@ -119,8 +120,8 @@ private slots:
     {
         FormFixture f;
         tesmira::TMainForm &form = *f.form;
-        const QList<QWidget *> disabledOrder { form.WriteByteButton, form.WritePageButton,
-                                               form.StringGrid };
+        const QList<QWidget *> disabledOrder {form.WriteByteButton, form.WritePageButton,
+                                              form.StringGrid};
         for (QWidget *expected : disabledOrder) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected);
@@ -160,17 +161,28 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "File not found" << "File not found.";
-        QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("question mark") << "Why?" << "Why?.";
-        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-        QTest::newRow("colon") << "Name:" << "Name:.";
-        QTest::newRow("blank") << "Trailing " << "Trailing ";
-        QTest::newRow("comma, hyphen, parenthesis") << "a,-)" << "a,-)";
-        QTest::newRow("hyphen") << "a-" << "a-";
-        QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("digit") << "I/O error 32"
+                               << "I/O error 32.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("question mark") << "Why?"
+                                       << "Why?.";
+        QTest::newRow("exclamation mark") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("colon") << "Name:"
+                               << "Name:.";
+        QTest::newRow("blank") << "Trailing "
+                               << "Trailing ";
+        QTest::newRow("comma, hyphen, parenthesis") << "a,-)"
+                                                    << "a,-)";
+        QTest::newRow("hyphen") << "a-"
+                                << "a-";
+        QTest::newRow("Cyrillic letter") << "Ошибка"
+                                         << "Ошибка.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorBoxText()
@@ -187,19 +199,25 @@ private slots:
         tesmira::guarded([] { throw tesmira::Exception("Ошибка чтения"); });
         tesmira::guarded([] { throw std::runtime_error("already ends."); });
         QCOMPARE(f.answerer.texts(),
-                 QStringList({ QStringLiteral("Ошибка чтения."), QStringLiteral("already ends.") }));
+                 QStringList({QStringLiteral("Ошибка чтения."), QStringLiteral("already ends.")}));
     }
 
     void applicationTitle_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("mixed case") << "/opt/bin/AbcDef.exe" << "Abcdef";
-        QTest::newRow("upper case") << "/opt/XYZ.EXE" << "Xyz";
-        QTest::newRow("several full stops") << "/opt/a.b.exe" << "a";
-        QTest::newRow("no extension") << "/usr/bin/tesmira" << "tesmira";
-        QTest::newRow("full stop in a folder") << "/opt/v1.2/Prog" << "Prog";
-        QTest::newRow("Cyrillic") << "/opt/ТЕСМИРА" << "Тесмира";
+        QTest::newRow("mixed case") << "/opt/bin/AbcDef.exe"
+                                    << "Abcdef";
+        QTest::newRow("upper case") << "/opt/XYZ.EXE"
+                                    << "Xyz";
+        QTest::newRow("several full stops") << "/opt/a.b.exe"
+                                            << "a";
+        QTest::newRow("no extension") << "/usr/bin/tesmira"
+                                      << "tesmira";
+        QTest::newRow("full stop in a folder") << "/opt/v1.2/Prog"
+                                               << "Prog";
+        QTest::newRow("Cyrillic") << "/opt/ТЕСМИРА"
+                                  << "Тесмира";
     }
 
     void applicationTitle()

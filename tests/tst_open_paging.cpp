@@ -16,7 +16,7 @@ namespace {
 // only, so the text is their ASCII characters.
 QStringList shownRow(qint64 rowStart, qint64 size, const std::function<char(qint64)> &byteAt)
 {
-    QStringList texts { QString::asprintf("%06llXh", static_cast<unsigned long long>(rowStart)) };
+    QStringList texts {QString::asprintf("%06llXh", static_cast<unsigned long long>(rowStart))};
     QString text;
     for (qint64 offset = rowStart; offset < rowStart + 16; ++offset) {
         if (offset >= size) {
@@ -83,7 +83,7 @@ private slots:
         FormFixture f;
         f.open(f.file(QStringLiteral("one.bin"), "A"));
         QCOMPARE(f.form->TrackBar->Max(), 0);
-        QStringList first { QStringLiteral("000000h"), QStringLiteral("41") };
+        QStringList first {QStringLiteral("000000h"), QStringLiteral("41")};
         for (int col = 2; col <= 16; ++col)
             first << QStringLiteral(" ");
         first << QStringLiteral("A");
@@ -187,8 +187,9 @@ private slots:
         testing::makeSparseFile(path, size, 'H', 'T');
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(), QStringLiteral("Открыт файл ") + path
-                     + QStringLiteral(" размер ") + QString::number(size) + QStringLiteral(" байт"));
+        QCOMPARE(f.form->windowTitle(),
+                 QStringLiteral("Открыт файл ") + path + QStringLiteral(" размер ")
+                     + QString::number(size) + QStringLiteral(" байт"));
         QCOMPARE(f.form->TrackBar->Max(), size - 1);
         QCOMPARE(f.cell(1, 1), QStringLiteral("48"));
 
@@ -205,7 +206,8 @@ private slots:
     void textColumnCharacters()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("text.bin"), QByteArray("\xC0\xE0\xA8\xB8\x98\x00Zz\x7F\x09", 10)));
+        f.open(f.file(QStringLiteral("text.bin"),
+                      QByteArray("\xC0\xE0\xA8\xB8\x98\x00Zz\x7F\x09", 10)));
         const QString expected = QStringLiteral("АаЁё") + QChar(0x98) + QChar(0)
             + QStringLiteral("Zz") + QChar(0x7F) + QChar(9);
         QCOMPARE(f.cell(17, 1), expected);
@@ -218,7 +220,7 @@ private slots:
         QCOMPARE(read.size(), expected.size());
         QCOMPARE(read.left(4), QStringLiteral("АаЁё"));
         QCOMPARE(read.mid(6, 2), QStringLiteral("Zz"));
-        for (const int placeholder : { 4, 5, 8, 9 }) {
+        for (const int placeholder : {4, 5, 8, 9}) {
             QVERIFY2(read[placeholder] != expected[placeholder] && read[placeholder].isPrint(),
                      qPrintable(QString::number(placeholder)));
         }
@@ -279,13 +281,12 @@ private slots:
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->TrackBar->Max(), 99);
         QCOMPARE(f.form->TrackBar->Position(), 0);
-        QCOMPARE(f.page(), QList<QStringList>(
-                     [] {
-                         QList<QStringList> rows;
-                         for (int row = 0; row < 16; ++row)
-                             rows << shownRow(16 * row, 100, [](qint64) { return 'q'; });
-                         return rows;
-                     }()));
+        QCOMPARE(f.page(), QList<QStringList>([] {
+                     QList<QStringList> rows;
+                     for (int row = 0; row < 16; ++row)
+                         rows << shownRow(16 * row, 100, [](qint64) { return 'q'; });
+                     return rows;
+                 }()));
     }
 
     // A failed Open leaves the window as it was; the next step fails with 103 and changes no cell.
@@ -299,7 +300,7 @@ private slots:
         const auto page = f.page();
 
         f.open(f.path(QStringLiteral("missing.bin")));
-        QCOMPARE(f.answerer.texts(), QStringList { QStringLiteral("File not found.") });
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("File not found.")});
         QCOMPARE(f.form->windowTitle(), caption);
         QCOMPARE(f.page(), page);
         QVERIFY(f.form->TrackBar->isEnabled());
@@ -317,12 +318,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QStringLiteral("missing.bin")
-                                      << QStringLiteral("File not found.");
-        QTest::newRow("missing folder") << QStringLiteral("nowhere/missing.bin")
-                                        << QStringLiteral("Invalid filename.");
-        QTest::newRow("read-only file") << QStringLiteral("readonly.bin")
-                                        << QStringLiteral("File access denied.");
+        QTest::newRow("missing file")
+            << QStringLiteral("missing.bin") << QStringLiteral("File not found.");
+        QTest::newRow("missing folder")
+            << QStringLiteral("nowhere/missing.bin") << QStringLiteral("Invalid filename.");
+        QTest::newRow("read-only file")
+            << QStringLiteral("readonly.bin") << QStringLiteral("File access denied.");
         QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("I/O error 1.");
     }
 
@@ -336,11 +337,11 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600), 0);
 
         f.open(f.path(name));
-        QCOMPARE(f.answerer.texts(), QStringList { message });
-        QCOMPARE(f.form->windowTitle(), name == QLatin1String("pipe")
-                     ? QStringLiteral("Открыт файл ") + f.path(name)
+        QCOMPARE(f.answerer.texts(), QStringList {message});
+        QCOMPARE(f.form->windowTitle(),
+                 name == QLatin1String("pipe") ? QStringLiteral("Открыт файл ") + f.path(name)
                          + QStringLiteral(" размер 0 байт")
-                     : QStringLiteral("Тесмира"));
+                                               : QStringLiteral("Тесмира"));
         QVERIFY(name == QLatin1String("pipe") || !f.form->TrackBar->isEnabled());
         QCOMPARE(f.cell(1, 1), QString());
         QCOMPARE(f.cell(0, 1), QString());
@@ -357,7 +358,7 @@ private slots:
         QVERIFY(QFile::resize(path, 72));
 
         f.trackBarKey(Qt::Key_PageDown);
-        QCOMPARE(f.answerer.texts(), QStringList { QStringLiteral("Read beyond end of file.") });
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("Read beyond end of file.")});
         const auto after = f.page();
         QCOMPARE(after[0], shownCountingPage(32, 4096)[0]);
         QCOMPARE(after[1], shownCountingPage(32, 4096)[1]);
@@ -381,7 +382,7 @@ private slots:
         QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() / 2));
         QCOMPARE(f.answerer.texts().value(0), QStringLiteral("Read beyond end of file."));
-        const int shown = f.answerer.boxes.size();
+        const qsizetype shown = f.answerer.boxes.size();
         const qint64 position = bar->Position();
 
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() - 5));

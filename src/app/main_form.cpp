@@ -33,13 +33,13 @@ namespace {
 // The window is laid out for a font in which "0" is 13 pixels high; another height scales every
 // control's place and size, and the client area, by the ratio (the grid's cells are not scaled).
 constexpr int designTextHeight = 13;
-constexpr QSize clientSize { 869, 582 };
-constexpr QRect stringGridRect { 80, 8, 767, 441 };
-constexpr QRect trackBarRect { 16, 8, 45, 548 };
-constexpr QPoint selectLabelPlace { 80, 464 };
-constexpr QPoint editByteLabelPlace { 80, 488 };
-constexpr QRect writeByteButtonRect { 80, 520, 161, 25 };
-constexpr QRect writePageButtonRect { 272, 520, 209, 25 };
+constexpr QSize clientSize {869, 582};
+constexpr QRect stringGridRect {80, 8, 767, 441};
+constexpr QRect trackBarRect {16, 8, 45, 548};
+constexpr QPoint selectLabelPlace {80, 464};
+constexpr QPoint editByteLabelPlace {80, 488};
+constexpr QRect writeByteButtonRect {80, 520, 161, 25};
+constexpr QRect writePageButtonRect {272, 520, 209, 25};
 
 // Column widths as the window was designed; the byte columns are set to 30 at creation.
 constexpr std::array<int, StringGrid::ColCount> storedColWidths {
@@ -63,8 +63,7 @@ class LayoutScale
 public:
     explicit LayoutScale(const QFont &font)
         : m_factor(double(QFontMetrics(font).height()) / designTextHeight)
-    {
-    }
+    { }
 
     [[nodiscard]] int operator()(int length) const
     {
@@ -72,11 +71,11 @@ public:
     }
     [[nodiscard]] QPoint operator()(QPoint point) const
     {
-        return { (*this)(point.x()), (*this)(point.y()) };
+        return {(*this)(point.x()), (*this)(point.y())};
     }
     [[nodiscard]] QRect operator()(const QRect &rect) const
     {
-        return { (*this)(rect.topLeft()), QSize((*this)(rect.width()), (*this)(rect.height())) };
+        return {(*this)(rect.topLeft()), QSize((*this)(rect.width()), (*this)(rect.height()))};
     }
 
 private:
@@ -142,8 +141,7 @@ TMainForm::TMainForm(QWidget *parent)
     setTabOrder(TrackBar, WriteByteButton);
     setTabOrder(WriteByteButton, WritePageButton);
     StringGrid->setFocus();
-    resize(scaled(clientSize.width()),
-           MainMenu->sizeHint().height() + scaled(clientSize.height()));
+    resize(scaled(clientSize.width()), MainMenu->sizeHint().height() + scaled(clientSize.height()));
 
     connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(N2); }); });
     connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(N3); }); });
@@ -194,8 +192,7 @@ void TMainForm::N3Click(QObject * /*Sender*/) { }
 
 void TMainForm::N2Click(QObject * /*Sender*/)
 {
-    openFile(*OpenDialog, DataFile, FileLength, *this, *TrackBar,
-             [this] { TrackBarChange(this); });
+    openFile(*OpenDialog, DataFile, FileLength, *this, *TrackBar, [this] { TrackBarChange(this); });
 }
 
 void TMainForm::TrackBarChange(QObject * /*Sender*/)
@@ -203,8 +200,7 @@ void TMainForm::TrackBarChange(QObject * /*Sender*/)
     showPage(*StringGrid, *TrackBar, DataFile);
 }
 
-void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow,
-                                     bool & /*CanSelect*/)
+void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow, bool & /*CanSelect*/)
 {
     SelectedOffset = cellOffset(TrackBar->Position(), ACol, ARow);
     setLabelCaption(*SelectLabel, selectLabelCaption(SelectedOffset));
@@ -217,8 +213,7 @@ void TMainForm::StringGridSetEditText(QObject * /*Sender*/, int /*ACol*/, int /*
     setLabelCaption(*EditByteLabel, editByteLabelCaption(NewByteValue));
 }
 
-void TMainForm::StringGridGetEditText(QObject * /*Sender*/, int ACol, int ARow,
-                                      QString &Value)
+void TMainForm::StringGridGetEditText(QObject * /*Sender*/, int ACol, int ARow, QString &Value)
 {
     StringGridSetEditText(StringGrid, ACol, ARow, Value);
 }

@@ -23,7 +23,7 @@ void showPage(StringGrid &grid, TrackBar &trackBar, DataFile &file)
     file.seek(trackBar.Position());
     ioCheck();
     for (int row = 1; row <= pageRows; ++row) {
-        const std::int64_t rowStart = trackBar.Position() + std::int64_t { rowLength } * (row - 1);
+        const std::int64_t rowStart = trackBar.Position() + std::int64_t {rowLength} * (row - 1);
         grid.setCells(0, row, offsetText(static_cast<std::uint64_t>(rowStart)));
         QString text;
         for (int col = 1; col <= rowLength; ++col) {

@@ -23,8 +23,7 @@ FileDialog::FileDialog(Kind kind, QWidget *owner)
     : QObject(owner)
     , m_kind(kind)
     , m_owner(owner)
-{
-}
+{ }
 
 FileDialog::~FileDialog() = default;
 

@@ -17,7 +17,7 @@ void showException(const std::exception &error) noexcept;
 
 // Runs one event handler at a place where Qt calls the program; a failure ends it where it stands
 // and reaches the exception display, so nothing ever unwinds through Qt's frames.
-template <typename Handler>
+template<typename Handler>
 void guarded(Handler &&handler) noexcept
 {
     try {

@@ -7,7 +7,7 @@ namespace tesmira::MouseMode {
 namespace {
 const QObject *g_owner = nullptr;
 std::function<void()> g_cancel;
-}
+} // namespace
 
 void begin(const QObject *owner, std::function<void()> cancel)
 {

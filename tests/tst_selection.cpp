@@ -1,0 +1,210 @@
+// Selecting cells and entering bytes in the main window: the two labels and the cells' texts.
+
+#include "test_support.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using testing::FormFixture;
+
+namespace {
+
+const QString selected = QStringLiteral("Выделен байт ");
+const QString newValue = QStringLiteral("Новое значение байта ");
+
+} // namespace
+
+class TestSelection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tesmira::initApplication(); }
+
+    // The offset of the selected cell: (page start, column, row, label).
+    void selectedOffset_data()
+    {
+        QTest::addColumn<qint64>("pageStart");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("second byte") << 0LL << 2 << 1 << "000001h";
+        QTest::newRow("last byte of the page at 1230h") << 0x1230LL << 16 << 16 << "00132Fh";
+        QTest::newRow("text column of row 3") << 0LL << 17 << 3 << "000030h";
+        QTest::newRow("text column of row 16") << 0x1230LL << 17 << 16 << "001330h";
+        QTest::newRow("blank cell past the end") << 0x1F00LL << 5 << 16 << "001FF4h";
+    }
+
+    void selectedOffset()
+    {
+        QFETCH(qint64, pageStart);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, label);
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file8k.bin"), testing::countingBytes(0x1F80)));
+        f.form->TrackBar->setPosition(pageStart);
+        f.clickCell(col, row);
+        QCOMPARE(f.form->SelectLabel->text(), selected + label);
+        QCOMPARE(f.form->EditByteLabel->text(), QStringLiteral("EditByteLabel"));
+    }
+
+    // Keys move the selection; the first cell is current from the start, so coming back to it
+    // selects it anew.
+    void keyboardSelection()
+    {
+        FormFixture f;
+        QTest::keyClick(f.form->StringGrid, Qt::Key_Right);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000001h"));
+        QTest::keyClick(f.form->StringGrid, Qt::Key_End);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000010h"));
+        QTest::keyClick(f.form->StringGrid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000100h"));
+        QTest::keyClick(f.form->StringGrid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000000h"));
+    }
+
+    // Before any file is open the page start is 0 and the cells are empty.
+    void selectionBeforeAnyFile()
+    {
+        FormFixture f;
+        const QPoint labelPlace = f.form->SelectLabel->pos();
+        const int labelWidth = f.form->SelectLabel->width();
+        f.clickCell(4, 2);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000013h"));
+        QCOMPARE(f.form->SelectLabel->pos(), labelPlace);
+        QVERIFY(f.form->SelectLabel->width() > labelWidth);
+        QTest::keyClick(f.form->StringGrid, Qt::Key_Return);
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("00h"));
+    }
+
+    void pagingKeepsTheSelection()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file4k.bin"), testing::countingBytes(4096)));
+        f.clickCell(3, 2);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
+        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
+        QCOMPARE(f.form->StringGrid->Col(), 3);
+        QCOMPARE(f.form->StringGrid->Row(), 2);
+
+        // A click on the current cell opens the editor and selects nothing.
+        f.clickCell(3, 2);
+        QVERIFY(f.form->StringGrid->EditorMode());
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("32h"));
+        f.clickCell(4, 2);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000033h"));
+    }
+
+    // Typing over a cell: (keys, the cell's text, the label's byte).
+    void typing_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("byte");
+        QTest::newRow("4 then 1") << QList<int> {Qt::Key_4, Qt::Key_1} << "41"
+                                  << "41h";
+        QTest::newRow("4 alone") << QList<int> {Qt::Key_4} << "4"
+                                 << "04h";
+        QTest::newRow("F2 then B") << QList<int> {Qt::Key_F2, Qt::Key_B} << "3AB"
+                                   << "ABh";
+        QTest::newRow("Backspace") << QList<int> {Qt::Key_Backspace} << ""
+                                   << "00h";
+        QTest::newRow("Enter opens") << QList<int> {Qt::Key_Return} << "3A"
+                                     << "3Ah";
+        QTest::newRow("Escape does nothing") << QList<int> {Qt::Key_Return, Qt::Key_Escape} << "3A"
+                                             << "3Ah";
+        QTest::newRow("not a byte") << QList<int> {Qt::Key_Z, Qt::Key_Z} << "zz"
+                                    << "00h";
+    }
+
+    void typing()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, text);
+        QFETCH(QString, byte);
+        FormFixture f;
+        QByteArray bytes(16, '\0');
+        bytes[5] = '\x3A';
+        f.open(f.file(QStringLiteral("bytes.bin"), bytes));
+        f.clickCell(6, 1);
+        QCOMPARE(f.cell(6, 1), QStringLiteral("3A"));
+        for (const int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QCOMPARE(f.cell(6, 1), text);
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + byte);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000005h"));
+    }
+
+    // After typing into a cell and pressing Down, the labels name the cell below and the value
+    // typed into the cell above.
+    void typedValueStaysWithTheNextSelection()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("file4k.bin"), testing::countingBytes(4096)));
+        f.typeInto(2, 1, QStringLiteral("7e"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(!f.form->StringGrid->EditorMode());
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000011h"));
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("7Eh"));
+        QCOMPARE(f.cell(2, 1), QStringLiteral("7e"));
+    }
+
+    // Opening the editor on other cells: (column, row, label byte).
+    void editorOnOtherCells_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("byte");
+        QTest::newRow("blank cell past the end") << 5 << 1 << "00h";
+        QTest::newRow("text column of hex digits") << 17 << 1 << "BCh";
+        QTest::newRow("text column of other characters") << 17 << 2 << "00h";
+    }
+
+    void editorOnOtherCells()
+    {
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, byte);
+        FormFixture f;
+        const QByteArray bytes = QByteArray("ABC") + QByteArray(13, 'x') + QByteArray("zz");
+        f.open(f.file(QStringLiteral("text.bin"), row == 1 ? QByteArray("ABC") : bytes));
+        f.clickCell(col, row);
+        QTest::keyClick(f.form->StringGrid, Qt::Key_F2);
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + byte);
+    }
+
+    // The Open command from the menu while a cell is being edited refills the editor.
+    void openWhileEditing()
+    {
+        FormFixture f;
+        f.open(f.file(QStringLiteral("first.bin"), QByteArray(16, '\x11')));
+        f.typeInto(1, 1, QStringLiteral("9"));
+        QVERIFY(f.form->StringGrid->EditorMode());
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("09h"));
+
+        f.open(f.file(QStringLiteral("second.bin"), QByteArray(16, '\x5A')));
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QVERIFY(f.form->StringGrid->EditorMode());
+        QCOMPARE(f.form->StringGrid->InplaceEditor()->text(), QStringLiteral("5A"));
+        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("5Ah"));
+        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("SelectLabel"));
+    }
+
+    // Offsets beyond 4 GiB are shown whole.
+    void selectionInAHugeFile()
+    {
+        FormFixture f;
+        const QString path = f.path(QStringLiteral("sparse.bin"));
+        testing::makeSparseFile(path, 5LL << 30, 'a', 'z');
+        f.open(path);
+        f.trackBarKey(Qt::Key_End);
+        f.clickCell(16, 1);
+        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("13FFFFFFFh"));
+    }
+};
+
+QTEST_MAIN(TestSelection)
+#include "tst_selection.moc"
