@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QStyleOptionSlider;
 
@@ -68,13 +70,40 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    enum class MouseAction { None, Drag, Repeat };
+
+    // The style's view of the bar: a range of at most one step per pixel.
+    void initStyleOption(QStyleOptionSlider *option) const;
+    [[nodiscard]] QStyle *sliderStyle() const;
+    [[nodiscard]] QRect thumbRect() const;
+    // The value whose thumb has its top edge at pixel row y.
+    [[nodiscard]] std::int64_t valueAtThumbTop(int y) const;
+    // A user's step of count × size, clamped; raises OnChange also when Position stays.
+    void stepBy(std::int64_t size, int count);
+    // A user's move to value (already within Min .. Max); raises OnChange also when it stays.
+    void userMove(std::int64_t value);
+    // Stores a changed position, repaints and tells accessibility; raises nothing.
+    void storePosition(std::int64_t position);
+    void raiseChange();
+    void beginMouseAction(MouseAction action);
+    void endMouseAction();
+    // One repeat of a press beside the thumb, unless the thumb has reached the pointer.
+    void repeatPageStep();
+    void rebuildSliderStyle();
+
     std::int64_t m_min = 0;
     std::int64_t m_max = 10;
     std::int64_t m_position = 0;
     std::int64_t m_lineSize = 1;
     std::int64_t m_pageSize = 2;
     std::int64_t m_frequency = 1;
-    // The implementation adds the drag and repeat state it needs here.
+    MouseAction m_mouseAction = MouseAction::None;
+    int m_grabOffset = 0; // pointer's distance from the thumb's top while dragging
+    int m_pointerY = 0;
+    int m_repeatDirection = 0; // -1 toward Min, +1 toward Max
+    int m_wheelAngle = 0; // the part of a wheel notch not yet turned into a step
+    QBasicTimer m_repeatTimer;
+    std::unique_ptr<QStyle> m_sliderStyle; // the widget's style with the fixed thumb length
 };
 
 } // namespace tesmira
