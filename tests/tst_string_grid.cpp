@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -41,8 +42,12 @@ private slots:
 
     void startState();
     void outsideTheGrid();
+    void drawing();
+    void focusFrame();
     void keyMoves_data();
     void keyMoves();
+    void inertKeys_data();
+    void inertKeys();
     void shiftStretchesRange();
     void refusedSelection();
     void clicks_data();
@@ -51,6 +56,8 @@ private slots:
     void doubleClickOnCurrentCell();
     void wheel();
     void typingReplacesText();
+    void typedCharacters_data();
+    void typedCharacters();
     void openingKeys_data();
     void openingKeys();
     void getEditTextHandlerChangesShownValue();
@@ -75,6 +82,7 @@ private slots:
     void buttonClickClosesFirst();
     void programmaticFocusCloses();
     void modalDialogKeepsEditor();
+    void popupKeepsEditor_data();
     void popupKeepsEditor();
     void setCellsRefillsEditor();
     void setCellsElsewhere();
@@ -88,7 +96,8 @@ private slots:
 private:
     [[nodiscard]] QPoint cellCenter(int col, int row) const;
     [[nodiscard]] QColor cellColor(int col, int row) const;
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    [[nodiscard]] QRect inkBounds(int col, int row) const;
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString &text);
     void click(int col, int row);
     void clickAt(QPoint pos);
@@ -149,7 +158,22 @@ QColor TestStringGrid::cellColor(int col, int row) const
     return m_grid->viewport()->grab().toImage().pixelColor(cell.bottomRight() - QPoint(2, 2));
 }
 
-void TestStringGrid::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+// Where a cell's pixels differ from the colour of its bottom-right corner, relative to the cell;
+// empty when the cell shows nothing but its background.
+QRect TestStringGrid::inkBounds(int col, int row) const
+{
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, col));
+    const QImage image = m_grid->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(cell.bottomRight());
+    QRect ink;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y) != background)
+                ink |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+    return ink;
+}
+
+void TestStringGrid::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *target = QApplication::focusWidget();
     QVERIFY(target);
@@ -196,7 +220,7 @@ void TestStringGrid::openEditorOn(int col, int row, const QString &text)
 {
     m_grid->setCells(col, row, text);
     goTo(col, row);
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
     m_events.clear();
@@ -225,6 +249,14 @@ void TestStringGrid::startState()
     QCOMPARE(last.right() + 2, 700);
     QCOMPARE(last.bottom() + 2, 289);
 
+    // A large font does not change the cells' sizes.
+    QFont large = m_grid->font();
+    large.setPixelSize(40);
+    m_grid->setFont(large);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(1, 1)), QRect(61, 17, 30, 16));
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(16, 17)), QRect(557, 272, 142, 16));
+
     const QPalette palette = m_grid->palette();
     QVERIFY(palette.color(QPalette::Button) != palette.color(QPalette::Base));
     QCOMPARE(cellColor(0, 0), palette.color(QPalette::Button));
@@ -242,6 +274,54 @@ void TestStringGrid::outsideTheGrid()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->ColWidths(18));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setColWidths(-1, 10));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setDrawnText(18, {}));
+}
+
+void TestStringGrid::drawing()
+{
+    m_grid->setCells(3, 3, QStringLiteral("W"));
+    const QRect ink = inkBounds(3, 3);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() >= 2 && ink.left() <= 3, qPrintable(QString::number(ink.left())));
+    QVERIFY(ink.top() >= 2);
+
+    // A text wider than its cell stops at the cell's edge.
+    m_grid->setCells(3, 3, QString(40, QLatin1Char('W')));
+    QVERIFY(inkBounds(3, 3).right() >= 28);
+    QVERIFY(inkBounds(4, 3).isEmpty());
+    m_grid->setCells(0, 4, QString(40, QLatin1Char('W')));
+    QVERIFY(!inkBounds(0, 4).isEmpty());
+    QVERIFY(inkBounds(1, 4).isEmpty());
+
+    // Past the last column lies empty area, which no text reaches either.
+    m_grid->setCells(17, 5, QString(40, QLatin1Char('W')));
+    const QRect lastCell = m_grid->visualRect(m_grid->model()->index(5, 17));
+    const QImage image = m_grid->viewport()->grab().toImage();
+    const QColor empty = image.pixelColor(image.width() - 1, lastCell.center().y());
+    for (int x = lastCell.right() + 2; x < image.width(); ++x)
+        QCOMPARE(image.pixelColor(x, lastCell.center().y()), empty);
+
+    // One line: a line break shows as a blank.
+    m_grid->setCells(5, 5, QStringLiteral("W\nW"));
+    m_grid->setCells(6, 5, QStringLiteral("W W"));
+    QCOMPARE(inkBounds(5, 5), inkBounds(6, 5));
+
+    m_grid->setDrawnText(3, [](const QString &) { return QString(); });
+    QVERIFY(inkBounds(3, 3).isEmpty());
+    QCOMPARE(m_grid->Cells(3, 3), QString(40, QLatin1Char('W')));
+    m_grid->setDrawnText(3, {});
+    QVERIFY(!inkBounds(3, 3).isEmpty());
+}
+
+void TestStringGrid::focusFrame()
+{
+    const QRect ink = inkBounds(1, 1);
+    QVERIFY(!ink.isEmpty());
+    QCOMPARE(ink.topLeft(), QPoint(0, 0));
+    QVERIFY(ink.width() >= 28);
+    QVERIFY(ink.height() >= 14);
+    QVERIFY(inkBounds(2, 1).isEmpty());
+    m_button->setFocus();
+    QVERIFY(inkBounds(1, 1).isEmpty());
 }
 
 void TestStringGrid::keyMoves_data()
@@ -292,7 +372,7 @@ void TestStringGrid::keyMoves()
     QFETCH(int, newRow);
 
     goTo(col, row);
-    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QStringList expected;
     if (newCol != col || newRow != row)
@@ -305,6 +385,41 @@ void TestStringGrid::keyMoves()
     QVERIFY(m_grid->hasFocus());
 }
 
+void TestStringGrid::inertKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+
+    // The texts are what the keyboard delivers with these keys.
+    const int none = Qt::NoModifier;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << "\x1b" << none;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << none;
+    QTest::newRow("insert") << int(Qt::Key_Insert) << "" << none;
+    QTest::newRow("F5") << int(Qt::Key_F5) << "" << none;
+    QTest::newRow("ctrl+A") << int(Qt::Key_A) << "\x01" << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+V") << int(Qt::Key_V) << "\x16" << int(Qt::ControlModifier);
+    QTest::newRow("alt+4") << int(Qt::Key_4) << "4" << int(Qt::AltModifier);
+    QTest::newRow("alt+down") << int(Qt::Key_Down) << "" << int(Qt::AltModifier);
+}
+
+void TestStringGrid::inertKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+
+    m_grid->setCells(2, 2, QStringLiteral("3A"));
+    goTo(2, 2);
+    QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->Cells(2, 2), QStringLiteral("3A"));
+    QCOMPARE(m_grid->Col(), 2);
+    QCOMPARE(m_grid->Row(), 2);
+}
+
 void TestStringGrid::shiftStretchesRange()
 {
     const QPalette palette = m_grid->palette();
@@ -312,8 +427,8 @@ void TestStringGrid::shiftStretchesRange()
     const QColor base = palette.color(QPalette::Base);
     QVERIFY(highlight != base);
 
-    key(Qt::Key_Right, Qt::ShiftModifier);
-    key(Qt::Key_Down, Qt::ShiftModifier);
+    pressKey(Qt::Key_Right, Qt::ShiftModifier);
+    pressKey(Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(m_events, QStringList({"Select 2,1", "Select 2,2"}));
     QCOMPARE(cellColor(1, 1), highlight);
     QCOMPARE(cellColor(2, 1), highlight);
@@ -322,7 +437,7 @@ void TestStringGrid::shiftStretchesRange()
     QCOMPARE(cellColor(3, 2), base);
     QCOMPARE(cellColor(2, 3), base);
 
-    key(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
     QCOMPARE(m_events.last(), QStringLiteral("Select 3,2"));
     QCOMPARE(cellColor(1, 1), base);
     QCOMPARE(cellColor(2, 2), base);
@@ -334,7 +449,7 @@ void TestStringGrid::refusedSelection()
         m_events << QStringLiteral("Select %1,%2").arg(col).arg(row);
         canSelect = false;
     };
-    key(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
     click(4, 4);
     wheelOn(m_grid->viewport(), -120);
     QCOMPARE(m_events, QStringList({"Select 2,1", "Select 4,4", "Select 1,2"}));
@@ -347,39 +462,52 @@ void TestStringGrid::clicks_data()
 {
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("row");
+    QTest::addColumn<int>("button");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("newCol");
     QTest::addColumn<int>("newRow");
     QTest::addColumn<bool>("editing");
 
-    QTest::newRow("another cell") << 3 << 4 << QStringList {"Select 3,4"} << 3 << 4 << false;
-    QTest::newRow("text column") << 17 << 16 << QStringList {"Select 17,16"} << 17 << 16 << false;
-    QTest::newRow("address column") << 0 << 5 << QStringList {} << 1 << 1 << false;
-    QTest::newRow("header row") << 5 << 0 << QStringList {} << 1 << 1 << false;
-    QTest::newRow("corner") << 0 << 0 << QStringList {} << 1 << 1 << false;
-    QTest::newRow("current cell") << 1 << 1 << QStringList {"Get 1,1 3A"} << 1 << 1 << true;
+    // Column 18 stands for the empty area right of the cells.
+    const int left = Qt::LeftButton;
+    QTest::newRow("another cell") << 3 << 4 << left << QStringList {"Select 3,4"} << 3 << 4
+                                  << false;
+    QTest::newRow("text column") << 17 << 16 << left << QStringList {"Select 17,16"} << 17 << 16
+                                 << false;
+    QTest::newRow("address column") << 0 << 5 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("header row") << 5 << 0 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("corner") << 0 << 0 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("empty area") << 18 << 5 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("right button") << 3 << 4 << int(Qt::RightButton) << QStringList {} << 1 << 1
+                                  << false;
+    QTest::newRow("current cell") << 1 << 1 << left << QStringList {"Get 1,1 3A"} << 1 << 1 << true;
+    QTest::newRow("current cell, right button")
+        << 1 << 1 << int(Qt::RightButton) << QStringList {} << 1 << 1 << false;
 }
 
 void TestStringGrid::clicks()
 {
     QFETCH(int, col);
     QFETCH(int, row);
+    QFETCH(int, button);
     QFETCH(QStringList, events);
     QFETCH(int, newCol);
     QFETCH(int, newRow);
     QFETCH(bool, editing);
 
     m_grid->setCells(1, 1, QStringLiteral("3A"));
-    click(col, row);
+    const QPoint pos = col < StringGrid::ColCount ? cellCenter(col, row) : QPoint(730, 100);
+    QTest::mouseClick(m_grid->viewport(), Qt::MouseButton(button), Qt::NoModifier, pos);
     QCOMPARE(m_events, events);
     QCOMPARE(m_grid->Col(), newCol);
     QCOMPARE(m_grid->Row(), newRow);
     QCOMPARE(m_grid->EditorMode(), editing);
     QCOMPARE(m_grid->InplaceEditor()->isVisible(), editing);
+    QCOMPARE(QApplication::focusWidget(),
+             editing ? static_cast<QWidget *>(m_grid->InplaceEditor()) : m_grid);
     if (editing) {
         QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("3A"));
         QCOMPARE(m_grid->InplaceEditor()->selectedText(), QStringLiteral("3A"));
-        QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
     }
 }
 
@@ -436,6 +564,33 @@ void TestStringGrid::typingReplacesText()
     QCOMPARE(m_grid->InplaceEditor()->geometry(), m_grid->visualRect(m_grid->model()->index(1, 1)));
 }
 
+void TestStringGrid::typedCharacters_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("digit") << int(Qt::Key_4) << "4" << int(Qt::NoModifier);
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << "7" << int(Qt::KeypadModifier);
+    QTest::newRow("capital") << int(Qt::Key_F) << "F" << int(Qt::ShiftModifier);
+    QTest::newRow("blank") << int(Qt::Key_Space) << " " << int(Qt::NoModifier);
+    QTest::newRow("Cyrillic") << int(Qt::Key_unknown) << "ж" << int(Qt::NoModifier);
+    QTest::newRow("outside the BMP") << int(Qt::Key_unknown) << "𝔸" << int(Qt::NoModifier);
+}
+
+void TestStringGrid::typedCharacters()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 " + text}));
+    QCOMPARE(m_grid->Cells(1, 1), text);
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
 void TestStringGrid::openingKeys_data()
 {
     QTest::addColumn<int>("key");
@@ -455,7 +610,7 @@ void TestStringGrid::openingKeys()
 
     m_grid->setCells(3, 2, QStringLiteral("3A"));
     goTo(3, 2);
-    this->key(Qt::Key(key));
+    pressKey(Qt::Key(key));
     QCOMPARE(m_events, QStringList {"Get 3,2 3A"});
     QLineEdit *editor = m_grid->InplaceEditor();
     QVERIFY(m_grid->EditorMode());
@@ -474,18 +629,19 @@ void TestStringGrid::getEditTextHandlerChangesShownValue()
         m_events << QStringLiteral("Get %1,%2 %3").arg(col).arg(row).arg(value);
         value = QStringLiteral("7F");
     };
-    key(Qt::Key_F2);
+    pressKey(Qt::Key_F2);
     QCOMPARE(m_events, QStringList {"Get 1,1 3A"});
     QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("7F"));
     QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("3A"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 7F"}));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("7F"));
 }
 
 void TestStringGrid::f2KeepsText()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
-    key(Qt::Key_F2);
+    pressKey(Qt::Key_F2);
     type(QStringLiteral("B"));
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 3AB"}));
     QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("3AB"));
@@ -494,7 +650,7 @@ void TestStringGrid::f2KeepsText()
 void TestStringGrid::backspaceEmptiesCell()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
-    key(Qt::Key_Backspace);
+    pressKey(Qt::Key_Backspace);
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 "}));
     QCOMPARE(m_grid->Cells(1, 1), QString());
     QVERIFY(m_grid->EditorMode());
@@ -504,13 +660,13 @@ void TestStringGrid::backspaceEmptiesCell()
 void TestStringGrid::escapeDoesNothing()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
-    key(Qt::Key_Escape);
-    QVERIFY(m_events.isEmpty());
-    QVERIFY(!m_grid->EditorMode());
-
     type(QStringLiteral("4"));
     m_events.clear();
-    key(Qt::Key_Escape);
+    int windowEscapes = 0;
+    QShortcut escape(QKeySequence(Qt::Key_Escape), m_window.get());
+    connect(&escape, &QShortcut::activated, this, [&] { ++windowEscapes; });
+    pressKey(Qt::Key_Escape);
+    QCOMPARE(windowEscapes, 0);
     QVERIFY(m_events.isEmpty());
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("4"));
@@ -522,7 +678,7 @@ void TestStringGrid::enterCloses()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
     type(QStringLiteral("4"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 4"}));
     QVERIFY(!m_grid->EditorMode());
     QVERIFY(!m_grid->InplaceEditor()->isVisible());
@@ -530,8 +686,8 @@ void TestStringGrid::enterCloses()
     QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
 
     m_events.clear();
-    key(Qt::Key_Return);
-    key(Qt::Key_Enter);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Enter);
     QCOMPARE(m_events, QStringList({"Get 1,1 4", "Set 1,1 4"}));
     QVERIFY(!m_grid->EditorMode());
     QVERIFY(m_grid->hasFocus());
@@ -560,11 +716,11 @@ void TestStringGrid::caretKeysStayInEditor()
 
     m_grid->setCells(5, 5, QStringLiteral("3AB"));
     goTo(5, 5);
-    this->key(Qt::Key_F2);
-    this->key(Qt::Key_Left);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_Left);
     QCOMPARE(m_grid->InplaceEditor()->cursorPosition(), 2);
     m_events.clear();
-    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(m_events.isEmpty());
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(m_grid->InplaceEditor()->cursorPosition(), caret);
@@ -591,7 +747,7 @@ void TestStringGrid::keyboardMoveWhileEditing()
     m_grid->setCells(2, 5, QStringLiteral("3A"));
     goTo(2, 5);
     type(QStringLiteral("7"));
-    this->key(Qt::Key(key));
+    pressKey(Qt::Key(key));
     QCOMPARE(m_events,
              QStringList({"Get 2,5 3A", "Set 2,5 7", QStringLiteral("Select 2,%1").arg(newRow),
                           "Set 2,5 7"}));
@@ -607,8 +763,8 @@ void TestStringGrid::keyboardMoveAtEdgeKeepsEditor()
 {
     goTo(4, 16);
     type(QStringLiteral("7"));
-    key(Qt::Key_Down);
-    key(Qt::Key_PageDown);
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_PageDown);
     QCOMPARE(m_events, QStringList({"Get 4,16 ", "Set 4,16 7"}));
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
@@ -621,7 +777,7 @@ void TestStringGrid::refusedMoveKeepsEditor()
         m_events << QStringLiteral("Select %1,%2").arg(col).arg(row);
         canSelect = false;
     };
-    key(Qt::Key_Down);
+    pressKey(Qt::Key_Down);
     QCOMPARE(m_events, QStringList {"Select 3,4"});
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(m_grid->Row(), 3);
@@ -671,7 +827,7 @@ void TestStringGrid::keysOnGridWhileEditing()
     m_grid->setFocus();
     QVERIFY(m_grid->EditorMode());
     QVERIFY(m_events.isEmpty());
-    key(Qt::Key_End);
+    pressKey(Qt::Key_End);
     type(QStringLiteral("5"));
     QCOMPARE(m_events, QStringList {"Set 2,2 3A5"});
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
@@ -692,9 +848,9 @@ void TestStringGrid::tabLeavesGrid()
     QFETCH(int, key);
     QFETCH(int, modifiers);
 
-    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(m_button->hasFocus());
-    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(m_grid->hasFocus());
     QVERIFY(m_events.isEmpty());
     QCOMPARE(m_grid->Col(), 1);
@@ -713,13 +869,13 @@ void TestStringGrid::tabFromEditor()
 
     m_grid->setCells(1, 1, QStringLiteral("3A"));
     type(QStringLiteral("4"));
-    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 4"}));
     QVERIFY(m_button->hasFocus());
     QVERIFY(!m_grid->EditorMode());
     QVERIFY(!m_grid->InplaceEditor()->isVisible());
 
-    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(m_grid->hasFocus());
     QVERIFY(!m_grid->EditorMode());
 }
@@ -772,14 +928,32 @@ void TestStringGrid::modalDialogKeepsEditor()
     QCOMPARE(m_events, QStringList {"Set 1,1 41"});
 }
 
+void TestStringGrid::popupKeepsEditor_data()
+{
+    QTest::addColumn<bool>("popupTakesFocus");
+
+    QTest::newRow("menu") << false;
+    QTest::newRow("popup with a field of its own") << true;
+}
+
 void TestStringGrid::popupKeepsEditor()
 {
+    QFETCH(bool, popupTakesFocus);
+
     openEditorOn(1, 1, QStringLiteral("3A"));
     QMenu menu(m_window.get());
     menu.addAction(QStringLiteral("Item"));
-    menu.popup(m_window->mapToGlobal(QPoint(300, 300)));
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    menu.close();
+    QWidget fieldPopup(m_window.get(), Qt::Popup);
+    auto *field = new QLineEdit(&fieldPopup);
+    field->setFocus();
+    QWidget *popup = popupTakesFocus ? &fieldPopup : static_cast<QWidget *>(&menu);
+    popup->move(m_window->mapToGlobal(QPoint(300, 300)));
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    if (popupTakesFocus)
+        QCOMPARE(QApplication::focusWidget(), field);
+    popup->close();
+
     QVERIFY(m_events.isEmpty());
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
@@ -844,11 +1018,11 @@ void TestStringGrid::longText()
     const QString text(length, QLatin1Char('A'));
     m_grid->setCells(1, 1, text);
     QCOMPARE(m_grid->Cells(1, 1), text);
-    key(Qt::Key_F2);
+    pressKey(Qt::Key_F2);
     QCOMPARE(m_grid->InplaceEditor()->text(), text);
     type(QStringLiteral("B"));
     QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCOMPARE(m_events.size(), 3);
     QCOMPARE(m_events.last(), QStringLiteral("Set 1,1 ") + text + QLatin1Char('B'));
     QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
@@ -899,12 +1073,12 @@ void TestStringGrid::failingHandlerReachesDisplay()
     type(QStringLiteral("1"));
     QCOMPARE(g_shownFailures.size(), 2);
     QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("41"));
-    key(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCOMPARE(g_shownFailures.size(), 3);
     QVERIFY(!m_grid->EditorMode());
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 41", "Set 1,1 41"}));
 
-    key(Qt::Key_Down);
+    pressKey(Qt::Key_Down);
     QCOMPARE(m_events.last(), QStringLiteral("Select 1,2"));
     QCOMPARE(m_grid->Row(), 2);
 }
@@ -913,7 +1087,7 @@ void TestStringGrid::failingSelectKeepsCell()
 {
     tesmira::setExceptionDisplay(recordFailure);
     m_grid->OnSelectCell = [](int, int, bool &) { throw std::runtime_error("select failed"); };
-    key(Qt::Key_Right);
+    pressKey(Qt::Key_Right);
     click(5, 5);
     QCOMPARE(g_shownFailures, QStringList({"select failed", "select failed"}));
     QCOMPARE(m_grid->Col(), 1);

@@ -169,7 +169,6 @@ public:
 
         const QRect cell = option.rect;
         painter->save();
-        painter->setClipRect(cell, Qt::IntersectClip);
         painter->fillRect(cell, palette.color(background));
         painter->setFont(option.font);
         painter->setPen(palette.color(foreground));
@@ -417,8 +416,6 @@ struct StringGrid::Private
             return;
         case Qt::Key_F2:
             openEditor(false);
-            return;
-        case Qt::Key_Escape:
             return;
         case Qt::Key_Backspace:
             openEditor(true);
