@@ -39,11 +39,13 @@ public:
     ~StringGrid() override;
 
     // A cell's text: any length, any characters. Setting it repaints the cell; when the cell is
-    // being edited, the editor is filled again and OnGetEditText raised.
+    // being edited, the editor is filled again and OnGetEditText raised (its failure reaches the
+    // caller). Both throw std::out_of_range for a cell outside the grid.
     [[nodiscard]] QString Cells(int col, int row) const;
     void setCells(int col, int row, const QString &text);
 
-    // Width of a column's cells in pixels, not counting its 1-pixel grid line.
+    // Width of a column's cells in pixels, not counting its 1-pixel grid line; a negative width
+    // counts as 0. Both throw std::out_of_range for a column outside the grid.
     [[nodiscard]] int ColWidths(int col) const;
     void setColWidths(int col, int width);
 
@@ -58,7 +60,8 @@ public:
     [[nodiscard]] QLineEdit *InplaceEditor() const noexcept;
 
     // How a column's cells are drawn and read to a screen reader, when that differs from their
-    // text (characters without a glyph); the cells keep their text.
+    // text (characters without a glyph); the cells keep their text. An empty function restores
+    // the text. Throws std::out_of_range for a column outside the grid.
     void setDrawnText(int col, std::function<QString(const QString &)> drawnText);
 
     std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
@@ -78,6 +81,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void updateEditorGeometries() override;
+    void keyboardSearch(const QString &search) override;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

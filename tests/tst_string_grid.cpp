@@ -1,0 +1,1099 @@
+#include "widgets/string_grid.hpp"
+
+#include "widgets/guarded.hpp"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <memory>
+#include <stdexcept>
+
+using tesmira::StringGrid;
+
+namespace {
+
+QStringList g_shownFailures;
+
+void recordFailure(const std::exception &error)
+{
+    g_shownFailures << QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+class TestStringGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void outsideTheGrid();
+    void drawing();
+    void focusFrame();
+    void keyMoves_data();
+    void keyMoves();
+    void inertKeys_data();
+    void inertKeys();
+    void shiftStretchesRange();
+    void refusedSelection();
+    void clicks_data();
+    void clicks();
+    void dragSelectsNothing();
+    void doubleClickOnCurrentCell();
+    void wheel();
+    void typingReplacesText();
+    void typedCharacters_data();
+    void typedCharacters();
+    void openingKeys_data();
+    void openingKeys();
+    void getEditTextHandlerChangesShownValue();
+    void f2KeepsText();
+    void backspaceEmptiesCell();
+    void escapeDoesNothing();
+    void enterCloses();
+    void caretKeysStayInEditor_data();
+    void caretKeysStayInEditor();
+    void keyboardMoveWhileEditing_data();
+    void keyboardMoveWhileEditing();
+    void keyboardMoveAtEdgeKeepsEditor();
+    void refusedMoveKeepsEditor();
+    void wheelOverEditor();
+    void clickWhileEditing();
+    void clickOnFixedCellWhileEditing();
+    void keysOnGridWhileEditing();
+    void tabLeavesGrid_data();
+    void tabLeavesGrid();
+    void tabFromEditor_data();
+    void tabFromEditor();
+    void buttonClickClosesFirst();
+    void programmaticFocusCloses();
+    void modalDialogKeepsEditor();
+    void popupKeepsEditor_data();
+    void popupKeepsEditor();
+    void setCellsRefillsEditor();
+    void setCellsElsewhere();
+    void setCellsFailureReachesCaller();
+    void longText_data();
+    void longText();
+    void drawnTextIsAccessibleName();
+    void failingHandlerReachesDisplay();
+    void failingSelectKeepsCell();
+
+private:
+    [[nodiscard]] QPoint cellCenter(int col, int row) const;
+    [[nodiscard]] QColor cellColor(int col, int row) const;
+    [[nodiscard]] QRect inkBounds(int col, int row) const;
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString &text);
+    void click(int col, int row);
+    void clickAt(QPoint pos);
+    void wheelOn(QWidget *target, int delta);
+    void goTo(int col, int row);
+    void openEditorOn(int col, int row, const QString &text);
+
+    std::unique_ptr<QWidget> m_window;
+    StringGrid *m_grid = nullptr;
+    QPushButton *m_button = nullptr;
+    QStringList m_events;
+};
+
+void TestStringGrid::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(869, 582);
+    m_grid = new StringGrid(m_window.get());
+    m_grid->setGeometry(80, 8, 767, 441);
+    m_button = new QPushButton(QStringLiteral("Write"), m_window.get());
+    m_button->setGeometry(80, 520, 161, 25);
+    for (int col = 1; col <= 16; ++col)
+        m_grid->setColWidths(col, 30);
+    m_grid->OnSelectCell = [this](int col, int row, bool &) {
+        m_events << QStringLiteral("Select %1,%2").arg(col).arg(row);
+    };
+    m_grid->OnGetEditText = [this](int col, int row, QString &value) {
+        m_events << QStringLiteral("Get %1,%2 %3").arg(col).arg(row).arg(value);
+    };
+    m_grid->OnSetEditText = [this](int col, int row, const QString &value) {
+        m_events << QStringLiteral("Set %1,%2 %3").arg(col).arg(row).arg(value);
+    };
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setFocus();
+    QVERIFY(m_grid->hasFocus());
+    m_events.clear();
+}
+
+void TestStringGrid::cleanup()
+{
+    tesmira::setExceptionDisplay(nullptr);
+    g_shownFailures.clear();
+    m_window.reset();
+}
+
+QPoint TestStringGrid::cellCenter(int col, int row) const
+{
+    return m_grid->visualRect(m_grid->model()->index(row, col)).center();
+}
+
+QColor TestStringGrid::cellColor(int col, int row) const
+{
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, col));
+    // The bottom-right corner stays clear of the text and of the focus frame.
+    return m_grid->viewport()->grab().toImage().pixelColor(cell.bottomRight() - QPoint(2, 2));
+}
+
+// Where a cell's pixels differ from the colour of its bottom-right corner, relative to the cell;
+// empty when the cell shows nothing but its background.
+QRect TestStringGrid::inkBounds(int col, int row) const
+{
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, col));
+    const QImage image = m_grid->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(cell.bottomRight());
+    QRect ink;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y) != background)
+                ink |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+    return ink;
+}
+
+void TestStringGrid::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+void TestStringGrid::type(const QString &text)
+{
+    for (const QChar character : text) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, character.toLatin1());
+    }
+}
+
+void TestStringGrid::click(int col, int row)
+{
+    clickAt(cellCenter(col, row));
+}
+
+void TestStringGrid::clickAt(QPoint pos)
+{
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+void TestStringGrid::wheelOn(QWidget *target, int delta)
+{
+    const QPoint pos = target->rect().center();
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+void TestStringGrid::goTo(int col, int row)
+{
+    if (m_grid->Col() != col || m_grid->Row() != row)
+        click(col, row);
+    QCOMPARE(m_grid->Col(), col);
+    QCOMPARE(m_grid->Row(), row);
+    m_events.clear();
+}
+
+void TestStringGrid::openEditorOn(int col, int row, const QString &text)
+{
+    m_grid->setCells(col, row, text);
+    goTo(col, row);
+    pressKey(Qt::Key_Return);
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+    m_events.clear();
+}
+
+void TestStringGrid::startState()
+{
+    QCOMPARE(m_grid->Col(), 1);
+    QCOMPARE(m_grid->Row(), 1);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(1, 1));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(!m_grid->InplaceEditor()->isVisible());
+    QCOMPARE(m_grid->Cells(1, 1), QString());
+    QCOMPARE(m_grid->ColWidths(0), 60);
+    QCOMPARE(m_grid->ColWidths(1), 30);
+    QCOMPARE(m_grid->ColWidths(17), 60);
+    m_grid->setColWidths(17, 142);
+    QCOMPARE(m_grid->ColWidths(17), 142);
+
+    QVERIFY(!m_grid->horizontalScrollBar()->isVisible());
+    QVERIFY(!m_grid->verticalScrollBar()->isVisible());
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(1, 1)), QRect(61, 17, 30, 16));
+    // Every column and row with its grid line: 700 by 289 pixels.
+    const QRect last = m_grid->visualRect(m_grid->model()->index(16, 17));
+    QCOMPARE(last, QRect(557, 272, 142, 16));
+    QCOMPARE(last.right() + 2, 700);
+    QCOMPARE(last.bottom() + 2, 289);
+
+    // A large font does not change the cells' sizes.
+    QFont large = m_grid->font();
+    large.setPixelSize(40);
+    m_grid->setFont(large);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(1, 1)), QRect(61, 17, 30, 16));
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(16, 17)), QRect(557, 272, 142, 16));
+
+    const QPalette palette = m_grid->palette();
+    QVERIFY(palette.color(QPalette::Button) != palette.color(QPalette::Base));
+    QCOMPARE(cellColor(0, 0), palette.color(QPalette::Button));
+    QCOMPARE(cellColor(5, 0), palette.color(QPalette::Button));
+    QCOMPARE(cellColor(0, 5), palette.color(QPalette::Button));
+    QCOMPARE(cellColor(5, 5), palette.color(QPalette::Base));
+    QVERIFY(m_events.isEmpty());
+}
+
+void TestStringGrid::outsideTheGrid()
+{
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(18, 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(1, 17));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setCells(-1, 0, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->ColWidths(18));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setColWidths(-1, 10));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setDrawnText(18, {}));
+}
+
+void TestStringGrid::drawing()
+{
+    m_grid->setCells(3, 3, QStringLiteral("W"));
+    const QRect ink = inkBounds(3, 3);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() >= 2 && ink.left() <= 3, qPrintable(QString::number(ink.left())));
+    QVERIFY(ink.top() >= 2);
+
+    // A text wider than its cell stops at the cell's edge.
+    m_grid->setCells(3, 3, QString(40, QLatin1Char('W')));
+    QVERIFY(inkBounds(3, 3).right() >= 28);
+    QVERIFY(inkBounds(4, 3).isEmpty());
+    m_grid->setCells(0, 4, QString(40, QLatin1Char('W')));
+    QVERIFY(!inkBounds(0, 4).isEmpty());
+    QVERIFY(inkBounds(1, 4).isEmpty());
+
+    // Past the last column lies empty area, which no text reaches either.
+    m_grid->setCells(17, 5, QString(40, QLatin1Char('W')));
+    const QRect lastCell = m_grid->visualRect(m_grid->model()->index(5, 17));
+    const QImage image = m_grid->viewport()->grab().toImage();
+    const QColor empty = image.pixelColor(image.width() - 1, lastCell.center().y());
+    for (int x = lastCell.right() + 2; x < image.width(); ++x)
+        QCOMPARE(image.pixelColor(x, lastCell.center().y()), empty);
+
+    // One line: a line break shows as a blank.
+    m_grid->setCells(5, 5, QStringLiteral("W\nW"));
+    m_grid->setCells(6, 5, QStringLiteral("W W"));
+    QCOMPARE(inkBounds(5, 5), inkBounds(6, 5));
+
+    m_grid->setDrawnText(3, [](const QString &) { return QString(); });
+    QVERIFY(inkBounds(3, 3).isEmpty());
+    QCOMPARE(m_grid->Cells(3, 3), QString(40, QLatin1Char('W')));
+    m_grid->setDrawnText(3, {});
+    QVERIFY(!inkBounds(3, 3).isEmpty());
+}
+
+void TestStringGrid::focusFrame()
+{
+    const QRect ink = inkBounds(1, 1);
+    QVERIFY(!ink.isEmpty());
+    QCOMPARE(ink.topLeft(), QPoint(0, 0));
+    QVERIFY(ink.width() >= 28);
+    QVERIFY(ink.height() >= 14);
+    QVERIFY(inkBounds(2, 1).isEmpty());
+    m_button->setFocus();
+    QVERIFY(inkBounds(1, 1).isEmpty());
+}
+
+void TestStringGrid::keyMoves_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("newCol");
+    QTest::addColumn<int>("newRow");
+
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("right") << 1 << 1 << int(Qt::Key_Right) << none << 2 << 1;
+    QTest::newRow("left") << 5 << 3 << int(Qt::Key_Left) << none << 4 << 3;
+    QTest::newRow("down") << 1 << 1 << int(Qt::Key_Down) << none << 1 << 2;
+    QTest::newRow("up") << 5 << 3 << int(Qt::Key_Up) << none << 5 << 2;
+    QTest::newRow("keypad down") << 1 << 1 << int(Qt::Key_Down) << int(Qt::KeypadModifier) << 1
+                                 << 2;
+    QTest::newRow("left edge") << 1 << 4 << int(Qt::Key_Left) << none << 1 << 4;
+    QTest::newRow("right edge") << 17 << 4 << int(Qt::Key_Right) << none << 17 << 4;
+    QTest::newRow("top edge") << 4 << 1 << int(Qt::Key_Up) << none << 4 << 1;
+    QTest::newRow("bottom edge") << 4 << 16 << int(Qt::Key_Down) << none << 4 << 16;
+    QTest::newRow("home") << 5 << 3 << int(Qt::Key_Home) << none << 1 << 3;
+    QTest::newRow("end") << 5 << 3 << int(Qt::Key_End) << none << 17 << 3;
+    QTest::newRow("home in first column") << 1 << 3 << int(Qt::Key_Home) << none << 1 << 3;
+    QTest::newRow("end in last column") << 17 << 3 << int(Qt::Key_End) << none << 17 << 3;
+    QTest::newRow("ctrl+home") << 5 << 3 << int(Qt::Key_Home) << ctrl << 1 << 1;
+    QTest::newRow("ctrl+end") << 5 << 3 << int(Qt::Key_End) << ctrl << 17 << 16;
+    QTest::newRow("ctrl+end at the end") << 17 << 16 << int(Qt::Key_End) << ctrl << 17 << 16;
+    QTest::newRow("page down") << 5 << 3 << int(Qt::Key_PageDown) << none << 5 << 16;
+    QTest::newRow("page up") << 5 << 15 << int(Qt::Key_PageUp) << none << 5 << 1;
+    QTest::newRow("page down at bottom") << 5 << 16 << int(Qt::Key_PageDown) << none << 5 << 16;
+    QTest::newRow("page up at top") << 5 << 1 << int(Qt::Key_PageUp) << none << 5 << 1;
+    QTest::newRow("shift+right") << 1 << 1 << int(Qt::Key_Right) << shift << 2 << 1;
+    QTest::newRow("shift+page down") << 2 << 2 << int(Qt::Key_PageDown) << shift << 2 << 16;
+    QTest::newRow("shift+ctrl+home") << 6 << 6 << int(Qt::Key_Home) << (shift | ctrl) << 1 << 1;
+}
+
+void TestStringGrid::keyMoves()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, newCol);
+    QFETCH(int, newRow);
+
+    goTo(col, row);
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QStringList expected;
+    if (newCol != col || newRow != row)
+        expected << QStringLiteral("Select %1,%2").arg(newCol).arg(newRow);
+    QCOMPARE(m_events, expected);
+    QCOMPARE(m_grid->Col(), newCol);
+    QCOMPARE(m_grid->Row(), newRow);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(newRow, newCol));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(m_grid->hasFocus());
+}
+
+void TestStringGrid::inertKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+
+    // The texts are what the keyboard delivers with these keys.
+    const int none = Qt::NoModifier;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << "\x1b" << none;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << none;
+    QTest::newRow("insert") << int(Qt::Key_Insert) << "" << none;
+    QTest::newRow("F5") << int(Qt::Key_F5) << "" << none;
+    QTest::newRow("ctrl+A") << int(Qt::Key_A) << "\x01" << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+V") << int(Qt::Key_V) << "\x16" << int(Qt::ControlModifier);
+    QTest::newRow("alt+4") << int(Qt::Key_4) << "4" << int(Qt::AltModifier);
+    QTest::newRow("alt+down") << int(Qt::Key_Down) << "" << int(Qt::AltModifier);
+}
+
+void TestStringGrid::inertKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+
+    m_grid->setCells(2, 2, QStringLiteral("3A"));
+    goTo(2, 2);
+    QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->Cells(2, 2), QStringLiteral("3A"));
+    QCOMPARE(m_grid->Col(), 2);
+    QCOMPARE(m_grid->Row(), 2);
+}
+
+void TestStringGrid::shiftStretchesRange()
+{
+    const QPalette palette = m_grid->palette();
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    QVERIFY(highlight != base);
+
+    pressKey(Qt::Key_Right, Qt::ShiftModifier);
+    pressKey(Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_events, QStringList({"Select 2,1", "Select 2,2"}));
+    QCOMPARE(cellColor(1, 1), highlight);
+    QCOMPARE(cellColor(2, 1), highlight);
+    QCOMPARE(cellColor(1, 2), highlight);
+    QCOMPARE(cellColor(2, 2), base);
+    QCOMPARE(cellColor(3, 2), base);
+    QCOMPARE(cellColor(2, 3), base);
+
+    pressKey(Qt::Key_Right);
+    QCOMPARE(m_events.last(), QStringLiteral("Select 3,2"));
+    QCOMPARE(cellColor(1, 1), base);
+    QCOMPARE(cellColor(2, 2), base);
+}
+
+void TestStringGrid::refusedSelection()
+{
+    m_grid->OnSelectCell = [this](int col, int row, bool &canSelect) {
+        m_events << QStringLiteral("Select %1,%2").arg(col).arg(row);
+        canSelect = false;
+    };
+    pressKey(Qt::Key_Right);
+    click(4, 4);
+    wheelOn(m_grid->viewport(), -120);
+    QCOMPARE(m_events, QStringList({"Select 2,1", "Select 4,4", "Select 1,2"}));
+    QCOMPARE(m_grid->Col(), 1);
+    QCOMPARE(m_grid->Row(), 1);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(1, 1));
+}
+
+void TestStringGrid::clicks_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("newCol");
+    QTest::addColumn<int>("newRow");
+    QTest::addColumn<bool>("editing");
+
+    // Column 18 stands for the empty area right of the cells.
+    const int left = Qt::LeftButton;
+    QTest::newRow("another cell") << 3 << 4 << left << QStringList {"Select 3,4"} << 3 << 4
+                                  << false;
+    QTest::newRow("text column") << 17 << 16 << left << QStringList {"Select 17,16"} << 17 << 16
+                                 << false;
+    QTest::newRow("address column") << 0 << 5 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("header row") << 5 << 0 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("corner") << 0 << 0 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("empty area") << 18 << 5 << left << QStringList {} << 1 << 1 << false;
+    QTest::newRow("right button") << 3 << 4 << int(Qt::RightButton) << QStringList {} << 1 << 1
+                                  << false;
+    QTest::newRow("current cell") << 1 << 1 << left << QStringList {"Get 1,1 3A"} << 1 << 1 << true;
+    QTest::newRow("current cell, right button")
+        << 1 << 1 << int(Qt::RightButton) << QStringList {} << 1 << 1 << false;
+}
+
+void TestStringGrid::clicks()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, button);
+    QFETCH(QStringList, events);
+    QFETCH(int, newCol);
+    QFETCH(int, newRow);
+    QFETCH(bool, editing);
+
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    const QPoint pos = col < StringGrid::ColCount ? cellCenter(col, row) : QPoint(730, 100);
+    QTest::mouseClick(m_grid->viewport(), Qt::MouseButton(button), Qt::NoModifier, pos);
+    QCOMPARE(m_events, events);
+    QCOMPARE(m_grid->Col(), newCol);
+    QCOMPARE(m_grid->Row(), newRow);
+    QCOMPARE(m_grid->EditorMode(), editing);
+    QCOMPARE(m_grid->InplaceEditor()->isVisible(), editing);
+    QCOMPARE(QApplication::focusWidget(),
+             editing ? static_cast<QWidget *>(m_grid->InplaceEditor()) : m_grid);
+    if (editing) {
+        QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("3A"));
+        QCOMPARE(m_grid->InplaceEditor()->selectedText(), QStringLiteral("3A"));
+    }
+}
+
+void TestStringGrid::dragSelectsNothing()
+{
+    QTest::mousePress(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(2, 2));
+    QTest::mouseMove(m_grid->viewport(), cellCenter(4, 5));
+    QTest::mouseMove(m_grid->viewport(), cellCenter(6, 7));
+    QTest::mouseRelease(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(6, 7));
+    QTest::mouseMove(m_grid->viewport(), cellCenter(8, 8));
+    QCOMPARE(m_events, QStringList {"Select 2,2"});
+    QCOMPARE(m_grid->Col(), 2);
+    QCOMPARE(m_grid->Row(), 2);
+    QCOMPARE(cellColor(4, 5), m_grid->palette().color(QPalette::Base));
+}
+
+void TestStringGrid::doubleClickOnCurrentCell()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(1, 1));
+    QCOMPARE(m_events, QStringList {"Get 1,1 3A"});
+    QVERIFY(m_grid->EditorMode());
+}
+
+void TestStringGrid::wheel()
+{
+    wheelOn(m_grid->viewport(), 120);
+    QVERIFY(m_events.isEmpty());
+    wheelOn(m_grid->viewport(), -120);
+    QCOMPARE(m_events, QStringList {"Select 1,2"});
+    wheelOn(m_grid->viewport(), -60);
+    QCOMPARE(m_events.size(), 1);
+    wheelOn(m_grid->viewport(), -60);
+    wheelOn(m_grid->viewport(), -240);
+    QCOMPARE(m_events, QStringList({"Select 1,2", "Select 1,3", "Select 1,4", "Select 1,5"}));
+    wheelOn(m_grid->viewport(), 120);
+    QCOMPARE(m_events.last(), QStringLiteral("Select 1,4"));
+    QCOMPARE(m_grid->Row(), 4);
+    QCOMPARE(m_grid->Col(), 1);
+    QVERIFY(!m_grid->EditorMode());
+}
+
+void TestStringGrid::typingReplacesText()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    QVERIFY(m_events.isEmpty());
+    type(QStringLiteral("4"));
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+    type(QStringLiteral("1"));
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 41"}));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("41"));
+    QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("41"));
+    QCOMPARE(m_grid->InplaceEditor()->geometry(), m_grid->visualRect(m_grid->model()->index(1, 1)));
+}
+
+void TestStringGrid::typedCharacters_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("digit") << int(Qt::Key_4) << "4" << int(Qt::NoModifier);
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << "7" << int(Qt::KeypadModifier);
+    QTest::newRow("capital") << int(Qt::Key_F) << "F" << int(Qt::ShiftModifier);
+    QTest::newRow("blank") << int(Qt::Key_Space) << " " << int(Qt::NoModifier);
+    QTest::newRow("Cyrillic") << int(Qt::Key_unknown) << "ж" << int(Qt::NoModifier);
+    QTest::newRow("outside the BMP") << int(Qt::Key_unknown) << "𝔸" << int(Qt::NoModifier);
+}
+
+void TestStringGrid::typedCharacters()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 " + text}));
+    QCOMPARE(m_grid->Cells(1, 1), text);
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::openingKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("return") << int(Qt::Key_Return) << "3A" << 2;
+    QTest::newRow("enter") << int(Qt::Key_Enter) << "3A" << 2;
+    QTest::newRow("F2") << int(Qt::Key_F2) << "" << 2;
+}
+
+void TestStringGrid::openingKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+
+    m_grid->setCells(3, 2, QStringLiteral("3A"));
+    goTo(3, 2);
+    pressKey(Qt::Key(key));
+    QCOMPARE(m_events, QStringList {"Get 3,2 3A"});
+    QLineEdit *editor = m_grid->InplaceEditor();
+    QVERIFY(m_grid->EditorMode());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("3A"));
+    QCOMPARE(editor->selectedText(), selected);
+    QCOMPARE(editor->cursorPosition(), caret);
+    QCOMPARE(editor->geometry(), m_grid->visualRect(m_grid->model()->index(2, 3)));
+}
+
+void TestStringGrid::getEditTextHandlerChangesShownValue()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_grid->OnGetEditText = [this](int col, int row, QString &value) {
+        m_events << QStringLiteral("Get %1,%2 %3").arg(col).arg(row).arg(value);
+        value = QStringLiteral("7F");
+    };
+    pressKey(Qt::Key_F2);
+    QCOMPARE(m_events, QStringList {"Get 1,1 3A"});
+    QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("7F"));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("3A"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 7F"}));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("7F"));
+}
+
+void TestStringGrid::f2KeepsText()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    pressKey(Qt::Key_F2);
+    type(QStringLiteral("B"));
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 3AB"}));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("3AB"));
+}
+
+void TestStringGrid::backspaceEmptiesCell()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    pressKey(Qt::Key_Backspace);
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 "}));
+    QCOMPARE(m_grid->Cells(1, 1), QString());
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(m_grid->InplaceEditor()->text(), QString());
+}
+
+void TestStringGrid::escapeDoesNothing()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    type(QStringLiteral("4"));
+    m_events.clear();
+    int windowEscapes = 0;
+    QShortcut escape(QKeySequence(Qt::Key_Escape), m_window.get());
+    connect(&escape, &QShortcut::activated, this, [&] { ++windowEscapes; });
+    pressKey(Qt::Key_Escape);
+    QCOMPARE(windowEscapes, 0);
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("4"));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::enterCloses()
+{
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    type(QStringLiteral("4"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 4"}));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(!m_grid->InplaceEditor()->isVisible());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
+
+    m_events.clear();
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Enter);
+    QCOMPARE(m_events, QStringList({"Get 1,1 4", "Set 1,1 4"}));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(m_grid->hasFocus());
+}
+
+void TestStringGrid::caretKeysStayInEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("left") << int(Qt::Key_Left) << int(Qt::NoModifier) << 1;
+    QTest::newRow("right") << int(Qt::Key_Right) << int(Qt::NoModifier) << 3;
+    QTest::newRow("home") << int(Qt::Key_Home) << int(Qt::NoModifier) << 0;
+    QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << int(Qt::NoModifier) << 3;
+    QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << 3;
+    QTest::newRow("ctrl+left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << 0;
+}
+
+void TestStringGrid::caretKeysStayInEditor()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, caret);
+
+    m_grid->setCells(5, 5, QStringLiteral("3AB"));
+    goTo(5, 5);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_Left);
+    QCOMPARE(m_grid->InplaceEditor()->cursorPosition(), 2);
+    m_events.clear();
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(m_grid->InplaceEditor()->cursorPosition(), caret);
+    QCOMPARE(m_grid->Col(), 5);
+    QCOMPARE(m_grid->Row(), 5);
+}
+
+void TestStringGrid::keyboardMoveWhileEditing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("newRow");
+
+    QTest::newRow("down") << int(Qt::Key_Down) << 6;
+    QTest::newRow("up") << int(Qt::Key_Up) << 4;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 16;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 1;
+}
+
+void TestStringGrid::keyboardMoveWhileEditing()
+{
+    QFETCH(int, key);
+    QFETCH(int, newRow);
+
+    m_grid->setCells(2, 5, QStringLiteral("3A"));
+    goTo(2, 5);
+    type(QStringLiteral("7"));
+    pressKey(Qt::Key(key));
+    QCOMPARE(m_events,
+             QStringList({"Get 2,5 3A", "Set 2,5 7", QStringLiteral("Select 2,%1").arg(newRow),
+                          "Set 2,5 7"}));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(!m_grid->InplaceEditor()->isVisible());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->Col(), 2);
+    QCOMPARE(m_grid->Row(), newRow);
+    QCOMPARE(m_grid->Cells(2, 5), QStringLiteral("7"));
+}
+
+void TestStringGrid::keyboardMoveAtEdgeKeepsEditor()
+{
+    goTo(4, 16);
+    type(QStringLiteral("7"));
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_PageDown);
+    QCOMPARE(m_events, QStringList({"Get 4,16 ", "Set 4,16 7"}));
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::refusedMoveKeepsEditor()
+{
+    openEditorOn(3, 3, QStringLiteral("3A"));
+    m_grid->OnSelectCell = [this](int col, int row, bool &canSelect) {
+        m_events << QStringLiteral("Select %1,%2").arg(col).arg(row);
+        canSelect = false;
+    };
+    pressKey(Qt::Key_Down);
+    QCOMPARE(m_events, QStringList {"Select 3,4"});
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(m_grid->Row(), 3);
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::wheelOverEditor()
+{
+    openEditorOn(3, 3, QStringLiteral("3A"));
+    wheelOn(m_grid->InplaceEditor(), -120);
+    QCOMPARE(m_events, QStringList({"Select 3,4", "Set 3,3 3A"}));
+    QVERIFY(!m_grid->EditorMode());
+    QCOMPARE(m_grid->Row(), 4);
+    QVERIFY(m_grid->hasFocus());
+}
+
+void TestStringGrid::clickWhileEditing()
+{
+    m_grid->setCells(2, 5, QStringLiteral("3A"));
+    goTo(2, 5);
+    type(QStringLiteral("7"));
+    click(4, 4);
+    QCOMPARE(m_events, QStringList({"Get 2,5 3A", "Set 2,5 7", "Set 2,5 7", "Select 4,4"}));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(!m_grid->InplaceEditor()->isVisible());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->Col(), 4);
+    QCOMPARE(m_grid->Row(), 4);
+}
+
+void TestStringGrid::clickOnFixedCellWhileEditing()
+{
+    openEditorOn(2, 2, QStringLiteral("3A"));
+    click(0, 2);
+    click(2, 0);
+    clickAt(QPoint(730, 100));
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+    type(QStringLiteral("5"));
+    QCOMPARE(m_events, QStringList {"Set 2,2 3A5"});
+}
+
+void TestStringGrid::keysOnGridWhileEditing()
+{
+    openEditorOn(2, 2, QStringLiteral("3A"));
+    m_grid->setFocus();
+    QVERIFY(m_grid->EditorMode());
+    QVERIFY(m_events.isEmpty());
+    pressKey(Qt::Key_End);
+    type(QStringLiteral("5"));
+    QCOMPARE(m_events, QStringList {"Set 2,2 3A5"});
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::tabLeavesGrid_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("shift+tab") << int(Qt::Key_Tab) << int(Qt::ShiftModifier);
+    QTest::newRow("backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+}
+
+void TestStringGrid::tabLeavesGrid()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_button->hasFocus());
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_grid->hasFocus());
+    QVERIFY(m_events.isEmpty());
+    QCOMPARE(m_grid->Col(), 1);
+    QCOMPARE(m_grid->Row(), 1);
+}
+
+void TestStringGrid::tabFromEditor_data()
+{
+    tabLeavesGrid_data();
+}
+
+void TestStringGrid::tabFromEditor()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    type(QStringLiteral("4"));
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 4"}));
+    QVERIFY(m_button->hasFocus());
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(!m_grid->InplaceEditor()->isVisible());
+
+    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_grid->hasFocus());
+    QVERIFY(!m_grid->EditorMode());
+}
+
+void TestStringGrid::buttonClickClosesFirst()
+{
+    connect(m_button, &QPushButton::clicked, this, [this] { m_events << "Clicked"; });
+    openEditorOn(1, 1, QStringLiteral("3A"));
+    type(QStringLiteral("4"));
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    QCOMPARE(m_events, QStringList({"Set 1,1 4", "Set 1,1 4", "Clicked"}));
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(m_button->hasFocus());
+}
+
+void TestStringGrid::programmaticFocusCloses()
+{
+    openEditorOn(1, 1, QStringLiteral("3A"));
+    m_button->setFocus();
+    QCOMPARE(m_events, QStringList {"Set 1,1 3A"});
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(m_button->hasFocus());
+}
+
+void TestStringGrid::modalDialogKeepsEditor()
+{
+    openEditorOn(1, 1, QStringLiteral("3A"));
+    type(QStringLiteral("4"));
+    m_events.clear();
+
+    bool dialogWasActive = false;
+    bool editingDuringDialog = false;
+    QDialog dialog(m_window.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        dialogWasActive = QTest::qWaitForWindowActive(&dialog);
+        editingDuringDialog = m_grid->EditorMode();
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY(dialogWasActive);
+    QVERIFY(editingDuringDialog);
+
+    // The window system hands the activation back to the window when the dialog closes.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_window.get(); }));
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+    type(QStringLiteral("1"));
+    QCOMPARE(m_events, QStringList {"Set 1,1 41"});
+}
+
+void TestStringGrid::popupKeepsEditor_data()
+{
+    QTest::addColumn<bool>("popupTakesFocus");
+
+    QTest::newRow("menu") << false;
+    QTest::newRow("popup with a field of its own") << true;
+}
+
+void TestStringGrid::popupKeepsEditor()
+{
+    QFETCH(bool, popupTakesFocus);
+
+    openEditorOn(1, 1, QStringLiteral("3A"));
+    QMenu menu(m_window.get());
+    menu.addAction(QStringLiteral("Item"));
+    QWidget fieldPopup(m_window.get(), Qt::Popup);
+    auto *field = new QLineEdit(&fieldPopup);
+    field->setFocus();
+    QWidget *popup = popupTakesFocus ? &fieldPopup : static_cast<QWidget *>(&menu);
+    popup->move(m_window->mapToGlobal(QPoint(300, 300)));
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    if (popupTakesFocus)
+        QCOMPARE(QApplication::focusWidget(), field);
+    popup->close();
+
+    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::setCellsRefillsEditor()
+{
+    openEditorOn(3, 3, QStringLiteral("3A"));
+    type(QStringLiteral("4"));
+    m_events.clear();
+    m_grid->setCells(3, 3, QStringLiteral("5B"));
+    QCOMPARE(m_events, QStringList {"Get 3,3 5B"});
+    QCOMPARE(m_grid->Cells(3, 3), QStringLiteral("5B"));
+    QLineEdit *editor = m_grid->InplaceEditor();
+    QVERIFY(m_grid->EditorMode());
+    QCOMPARE(editor->text(), QStringLiteral("5B"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("5B"));
+
+    type(QStringLiteral("C"));
+    QCOMPARE(m_events, QStringList({"Get 3,3 5B", "Set 3,3 C"}));
+}
+
+void TestStringGrid::setCellsElsewhere()
+{
+    m_grid->setCells(4, 4, QStringLiteral("12"));
+    m_grid->setCells(0, 3, QStringLiteral("000020h"));
+    m_grid->setCells(5, 0, QStringLiteral("4"));
+    QVERIFY(m_events.isEmpty());
+    QCOMPARE(m_grid->Cells(4, 4), QStringLiteral("12"));
+    QCOMPARE(m_grid->Cells(0, 3), QStringLiteral("000020h"));
+    QCOMPARE(m_grid->Cells(5, 0), QStringLiteral("4"));
+    QCOMPARE(m_grid->Col(), 1);
+    QCOMPARE(m_grid->Row(), 1);
+
+    openEditorOn(1, 1, QStringLiteral("3A"));
+    m_grid->setCells(2, 1, QStringLiteral("FF"));
+    QVERIFY(m_events.isEmpty());
+    QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("3A"));
+}
+
+void TestStringGrid::setCellsFailureReachesCaller()
+{
+    openEditorOn(1, 1, QStringLiteral("3A"));
+    m_grid->OnGetEditText = [](int, int, QString &) { throw std::runtime_error("read failed"); };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_grid->setCells(1, 1, QStringLiteral("5B")));
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("5B"));
+    QVERIFY(g_shownFailures.isEmpty());
+}
+
+void TestStringGrid::longText_data()
+{
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("1000") << 1000;
+    QTest::newRow("beyond QLineEdit's default limit") << 40000;
+}
+
+void TestStringGrid::longText()
+{
+    QFETCH(int, length);
+
+    const QString text(length, QLatin1Char('A'));
+    m_grid->setCells(1, 1, text);
+    QCOMPARE(m_grid->Cells(1, 1), text);
+    pressKey(Qt::Key_F2);
+    QCOMPARE(m_grid->InplaceEditor()->text(), text);
+    type(QStringLiteral("B"));
+    QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(m_events.size(), 3);
+    QCOMPARE(m_events.last(), QStringLiteral("Set 1,1 ") + text + QLatin1Char('B'));
+    QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
+}
+
+void TestStringGrid::drawnTextIsAccessibleName()
+{
+    m_grid->setDrawnText(17, [](const QString &text) {
+        QString drawn = text;
+        for (QChar &character : drawn)
+            if (!character.isPrint())
+                character = QLatin1Char('.');
+        return drawn;
+    });
+    const QString withControl = QStringLiteral("a\001b");
+    m_grid->setCells(17, 2, withControl);
+    m_grid->setCells(1, 2, withControl);
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_grid);
+    QVERIFY(grid);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface *textCell = table->cellAt(2, 17);
+    QVERIFY(textCell);
+    QCOMPARE(textCell->text(QAccessible::Name), QStringLiteral("a.b"));
+    QAccessibleInterface *byteCell = table->cellAt(2, 1);
+    QVERIFY(byteCell);
+    QCOMPARE(byteCell->text(QAccessible::Name), withControl);
+    QCOMPARE(m_grid->Cells(17, 2), withControl);
+
+    m_grid->setDrawnText(17, {});
+    QCOMPARE(table->cellAt(2, 17)->text(QAccessible::Name), withControl);
+}
+
+void TestStringGrid::failingHandlerReachesDisplay()
+{
+    tesmira::setExceptionDisplay(recordFailure);
+    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_grid->OnSetEditText = [this](int col, int row, const QString &value) {
+        m_events << QStringLiteral("Set %1,%2 %3").arg(col).arg(row).arg(value);
+        throw std::runtime_error("write failed");
+    };
+    type(QStringLiteral("4"));
+    QCOMPARE(g_shownFailures, QStringList {"write failed"});
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
+    QVERIFY(m_grid->EditorMode());
+
+    type(QStringLiteral("1"));
+    QCOMPARE(g_shownFailures.size(), 2);
+    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("41"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(g_shownFailures.size(), 3);
+    QVERIFY(!m_grid->EditorMode());
+    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 41", "Set 1,1 41"}));
+
+    pressKey(Qt::Key_Down);
+    QCOMPARE(m_events.last(), QStringLiteral("Select 1,2"));
+    QCOMPARE(m_grid->Row(), 2);
+}
+
+void TestStringGrid::failingSelectKeepsCell()
+{
+    tesmira::setExceptionDisplay(recordFailure);
+    m_grid->OnSelectCell = [](int, int, bool &) { throw std::runtime_error("select failed"); };
+    pressKey(Qt::Key_Right);
+    click(5, 5);
+    QCOMPARE(g_shownFailures, QStringList({"select failed", "select failed"}));
+    QCOMPARE(m_grid->Col(), 1);
+    QCOMPARE(m_grid->Row(), 1);
+    QVERIFY(m_grid->hasFocus());
+}
+
+QTEST_MAIN(TestStringGrid)
+#include "tst_string_grid.moc"
