@@ -144,8 +144,15 @@ public:
         : form(std::make_unique<tesmira::TMainForm>())
     {
         form->show();
+        activate();
+    }
+
+    // Makes the main window the active one again, as the window manager does when a dialog
+    // closes; offscreen there is none to do it.
+    void activate()
+    {
         form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get()))
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }))
             qWarning("the main window did not become active");
     }
 
@@ -163,6 +170,7 @@ public:
     {
         answerer.fileAnswers << filePath;
         form->N2->trigger();
+        activate();
     }
 
     [[nodiscard]] QString cell(int col, int row) const { return form->StringGrid->Cells(col, row); }
@@ -199,7 +207,8 @@ public:
         if (form->StringGrid->Col() != col || form->StringGrid->Row() != row)
             clickCell(col, row);
         form->StringGrid->setFocus();
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        for (const QChar character : text)
+            QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
     }
 
     // Presses and releases a key on the track bar, as a user paging with the keyboard.

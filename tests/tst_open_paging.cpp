@@ -357,7 +357,9 @@ private slots:
         const auto before = f.page();
         QVERIFY(QFile::resize(path, 72));
 
-        f.trackBarKey(Qt::Key_PageDown);
+        // The error box takes the key's release, as it does for a user.
+        f.form->TrackBar->setFocus();
+        QTest::keyPress(f.form->TrackBar, Qt::Key_PageDown);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("Read beyond end of file.")});
         const auto after = f.page();
         QCOMPARE(after[0], shownCountingPage(32, 4096)[0]);

@@ -116,7 +116,7 @@ private slots:
                                      << "3Ah";
         QTest::newRow("Escape does nothing") << QList<int> {Qt::Key_Return, Qt::Key_Escape} << "3A"
                                              << "3Ah";
-        QTest::newRow("not a byte") << QList<int> {Qt::Key_Z, Qt::Key_Z} << "zz"
+        QTest::newRow("not a byte") << QList<int> {Qt::Key_Z, Qt::Key_Z} << "ZZ"
                                     << "00h";
     }
 
@@ -131,8 +131,13 @@ private slots:
         f.open(f.file(QStringLiteral("bytes.bin"), bytes));
         f.clickCell(6, 1);
         QCOMPARE(f.cell(6, 1), QStringLiteral("3A"));
-        for (const int key : keys)
-            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        // Printable keys are typed as their characters (upper case), the others as keys.
+        for (const int key : keys) {
+            if (key < 0x7F)
+                QTest::keyClick(QApplication::focusWidget(), static_cast<char>(key));
+            else
+                QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        }
         QCOMPARE(f.cell(6, 1), text);
         QCOMPARE(f.form->EditByteLabel->text(), newValue + byte);
         QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000005h"));
