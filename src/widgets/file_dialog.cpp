@@ -1,5 +1,6 @@
 #include "widgets/file_dialog.hpp"
 
+#include <QApplication>
 #include <QFileDialog>
 
 namespace tesmira {
@@ -46,7 +47,12 @@ bool FileDialog::Execute()
         m_dialog->selectNameFilter(filters[FilterIndex - 1]);
     if (!FileName.isEmpty())
         m_dialog->selectFile(FileName);
-    if (m_dialog->exec() != QDialog::Accepted)
+    const bool confirmed = m_dialog->exec() == QDialog::Accepted;
+    // Enter on a name that the completion list shows confirms the dialog but leaves the list
+    // open; the kept dialog would keep it over the window, where it takes the next click.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->hide();
+    if (!confirmed)
         return false;
     FileName = m_dialog->selectedFiles().value(0);
     return true;
