@@ -1,0 +1,36 @@
+# Installation as a desktop application, and the Debian package made from it with `cpack -G DEB`.
+include(GNUInstallDirs)
+
+set(TESMIRA_APP_ID org.example.tesmira)
+set(TESMIRA_ICON_SIZES 16 32 48 64 128 256)
+
+install(TARGETS tesmira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/tesmira.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size IN LISTS TESMIRA_ICON_SIZES)
+  install(FILES data/icons/tesmira-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME tesmira.png)
+endforeach()
+install(FILES data/icons/tesmira.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+configure_file(data/${TESMIRA_APP_ID}.metainfo.xml.in ${TESMIRA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TESMIRA_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The project has no public host yet; example.org stands in for it, as in the metainfo.
+set(CPACK_PACKAGE_NAME tesmira)
+set(CPACK_PACKAGE_VENDOR "The Тесмира developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex viewer and editor that changes files in place")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Тесмира opens any file in place and shows it one page of 256 bytes at a time, with each
+row's offset, its bytes in hexadecimal and as text. A typed value is written, one byte or the
+whole page, straight back into the file. The program's texts are in Russian.")
+set(CPACK_PACKAGE_CONTACT "The Тесмира developers <maintainers@example.org>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/tesmira/)
+# The dependencies come from the libraries that the binary links (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

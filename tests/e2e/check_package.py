@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""Builds the Debian package with `cpack -G DEB`, checks its fields, its dependencies against the
+libraries that the binary links, and its contents (installation.py); then installs it on this
+machine, starts the installed program on an X server and quits it (tesmira_e2e.py --start-only),
+and removes the package again.
+
+Installing needs root; without it, or when a tesmira package is installed already (which this
+test must not replace), the test stops after the contents and reports itself skipped (77).
+
+Usage: check_package.py BUILD_DIR VERSION
+"""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from installation import check_tree
+from waiting import TestFailure, run
+
+SKIPPED = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def output(*argv):
+    return subprocess.run(argv, check=True, capture_output=True, text=True).stdout
+
+
+def owning_package(path):
+    """The installed Debian package that holds `path`, without its architecture. dpkg knows a
+    library by the name and the folder (/lib or /usr/lib) that its package gave it."""
+    candidates = []
+    for name in (path, os.path.realpath(path)):
+        candidates += [name, name[len("/usr"):] if name.startswith("/usr/") else "/usr" + name]
+    for candidate in candidates:
+        found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True,
+                               check=False)
+        if found.returncode == 0:
+            return found.stdout.split(":", 1)[0]
+    raise TestFailure(f"no installed package holds {path}")
+
+
+def linked_libraries(program):
+    """The paths of the shared libraries that `program` names (DT_NEEDED), as the loader finds
+    them on this machine."""
+    needed = re.findall(r"^\s*NEEDED\s+(\S+)", output("objdump", "-p", program), re.MULTILINE)
+    found = {}
+    for line in output("ldd", program).splitlines():
+        # "libc.so.6 => /lib/.../libc.so.6 (0x...)", or the loader as "/lib64/ld-....so.2 (0x...)"
+        words = line.split()
+        if words[1:3] == ["=>", "not"]:
+            continue
+        path = words[2] if len(words) > 2 and words[1] == "=>" else words[0]
+        found[words[0] if "=>" in words else os.path.basename(path)] = path
+    missing = [name for name in needed if name not in found]
+    if missing:
+        raise TestFailure(f"the loader does not find {missing} for {program}")
+    return [found[name] for name in needed]
+
+
+def check_fields(deb, version, program):
+    fields = {name: output("dpkg-deb", "--field", deb, name).strip()
+              for name in ("Package", "Version", "Architecture", "Depends", "Maintainer")}
+    expected = {"Package": "tesmira", "Version": version,
+                "Architecture": output("dpkg", "--print-architecture").strip()}
+    for name, value in expected.items():
+        if fields[name] != value:
+            raise TestFailure(f"the package's {name} is {fields[name]!r}, expected {value!r}")
+    if not fields["Maintainer"]:
+        raise TestFailure("the package has no maintainer")
+
+    depends = {re.split(r"[\s(]", alternative.strip())[0]
+               for dependency in fields["Depends"].split(",")
+               for alternative in dependency.split("|")}
+    # Every linked library, and Qt's X11 platform plugin, which is loaded but not linked.
+    needed = {owning_package(library): library for library in linked_libraries(program)}
+    plugin = glob.glob("/usr/lib/*/qt6/plugins/platforms/libqxcb.so")
+    if not plugin:
+        raise TestFailure("Qt's X11 platform plugin is not on this machine")
+    needed[owning_package(plugin[0])] = plugin[0]
+    missing = {package: library for package, library in needed.items() if package not in depends}
+    if missing:
+        raise TestFailure(f"the package does not depend on {missing}; Depends: {fields['Depends']}")
+
+
+def installed_version():
+    result = subprocess.run(["dpkg-query", "-W", "-f", "${Status} ${Version}", "tesmira"],
+                            capture_output=True, text=True, check=False)
+    return result.stdout if result.returncode == 0 and " installed " in result.stdout else None
+
+
+def check_installed(deb, version):
+    """Installs the package, starts the installed program and removes the package."""
+    subprocess.run(["dpkg", "--install", deb], check=True, stdout=subprocess.DEVNULL)
+    try:
+        if installed_version() != f"install ok installed {version}":
+            raise TestFailure(f"dpkg reports the package as {installed_version()!r}")
+        started = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "tesmira_e2e.py"),
+                                  "/usr/bin/tesmira", "--start-only"], check=False)
+        if started.returncode != 0:
+            raise TestFailure("the installed program failed its start-up (output above)")
+    finally:
+        subprocess.run(["dpkg", "--purge", "tesmira"], check=True, stdout=subprocess.DEVNULL)
+    if installed_version() is not None or os.path.exists("/usr/bin/tesmira"):
+        raise TestFailure("removing the package left it installed")
+
+
+def main():
+    build_dir, version = sys.argv[1:3]
+    with tempfile.TemporaryDirectory(prefix="tesmira-package-") as folder:
+        subprocess.run(["cpack", "-G", "DEB", "-B", folder,
+                        "--config", os.path.join(build_dir, "CPackConfig.cmake")],
+                       check=True, stdout=subprocess.DEVNULL)
+        debs = glob.glob(os.path.join(folder, "*.deb"))
+        if len(debs) != 1:
+            raise TestFailure(f"cpack made {debs}, expected one .deb")
+        root = os.path.join(folder, "root")
+        subprocess.run(["dpkg-deb", "--extract", debs[0], root], check=True)
+        check_tree(root, version)
+        check_fields(debs[0], version, os.path.join(root, "usr/bin/tesmira"))
+        print("the package's fields, dependencies and contents: PASS")
+
+        if os.geteuid() != 0:
+            print("SKIP: installing the package needs root")
+            return SKIPPED
+        if installed_version() is not None:
+            print(f"SKIP: a tesmira package is installed already ({installed_version()})")
+            return SKIPPED
+        check_installed(debs[0], version)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(run(main))

@@ -1,0 +1,116 @@
+"""What an installation of Тесмира holds, checked the same way for `cmake --install` and for the
+unpacked Debian package: the file list, the program, the icons, the desktop entry and the
+AppStream metainfo, and what desktop-file-validate and appstreamcli say about them."""
+
+import configparser
+import os
+import subprocess
+import xml.etree.ElementTree as ElementTree
+
+from waiting import TestFailure
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+DESKTOP_ENTRY = "usr/share/applications/tesmira.desktop"
+METAINFO = "usr/share/metainfo/org.example.tesmira.metainfo.xml"
+EXPECTED_FILES = sorted(
+    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO,
+     "usr/share/icons/hicolor/scalable/apps/tesmira.svg"]
+    + [f"usr/share/icons/hicolor/{size}x{size}/apps/tesmira.png" for size in ICON_SIZES])
+
+
+def files_under(root):
+    """Every file below `root`, as sorted paths relative to it."""
+    found = []
+    for folder, _, names in os.walk(root):
+        found += [os.path.relpath(os.path.join(folder, name), root) for name in names]
+    return sorted(found)
+
+
+def png_size(path):
+    """Width and height from a PNG file's header."""
+    with open(path, "rb") as png:
+        header = png.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        raise TestFailure(f"{path} is not a PNG image")
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
+def run_validator(argv):
+    """Runs a validator; fails with its output unless it exits with 0 and says nothing more
+    than that the file is valid."""
+    result = subprocess.run(argv, capture_output=True, text=True, check=False)
+    output = (result.stdout + result.stderr).strip()
+    if result.returncode != 0 or (output and not output.startswith("✔")):
+        raise TestFailure(f"{' '.join(argv)} exited with {result.returncode}:\n{output}")
+
+
+def check_program(root):
+    program = os.path.join(root, "usr/bin/tesmira")
+    with open(program, "rb") as binary:
+        if binary.read(4) != b"\x7fELF":
+            raise TestFailure(f"{program} is not an ELF executable")
+    if not os.access(program, os.X_OK):
+        raise TestFailure(f"{program} is not executable")
+
+
+def check_icons(root):
+    for size in ICON_SIZES:
+        path = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/tesmira.png")
+        if png_size(path) != (size, size):
+            raise TestFailure(f"{path} is {png_size(path)}, not {size} x {size}")
+    svg = ElementTree.parse(os.path.join(root, "usr/share/icons/hicolor/scalable/apps/tesmira.svg"))
+    view_box = svg.getroot().get("viewBox", "").split()
+    if svg.getroot().tag != "{http://www.w3.org/2000/svg}svg" or len(view_box) != 4 \
+            or view_box[2] != view_box[3]:
+        raise TestFailure("the scalable icon is not a square SVG drawing")
+
+
+def check_desktop_entry(root):
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(os.path.join(root, DESKTOP_ENTRY), encoding="utf-8")
+    entry = parser["Desktop Entry"]
+    if entry.get("Name") != "Тесмира":
+        raise TestFailure(f"the desktop entry's name is {entry.get('Name')!r}")
+    # The program reads no command line: the menu starts the installed binary with nothing more.
+    if entry.get("Exec") != "tesmira" or not os.path.isfile(os.path.join(root, "usr/bin/tesmira")):
+        raise TestFailure(f"the desktop entry starts {entry.get('Exec')!r}, "
+                          "not the installed tesmira alone")
+    icon = entry.get("Icon")
+    if not os.path.isfile(os.path.join(root, f"usr/share/icons/hicolor/16x16/apps/{icon}.png")):
+        raise TestFailure(f"the desktop entry's icon {icon!r} is not in the hicolor theme")
+    if "Utility" not in entry.get("Categories", "").split(";"):
+        raise TestFailure(f"the desktop entry's categories {entry.get('Categories')!r} "
+                          "lack Utility")
+
+
+def check_metainfo(root, version):
+    component = ElementTree.parse(os.path.join(root, METAINFO)).getroot()
+    launchable = component.findtext("launchable[@type='desktop-id']")
+    if not os.path.isfile(os.path.join(root, "usr/share/applications", launchable or "")):
+        raise TestFailure(f"the metainfo launches {launchable!r}, which is not installed")
+    binary = component.findtext("provides/binary")
+    if not os.path.isfile(os.path.join(root, "usr/bin", binary or "")):
+        raise TestFailure(f"the metainfo provides the binary {binary!r}, which is not installed")
+    releases = [release.get("version") for release in component.iter("release")]
+    if version not in releases:
+        raise TestFailure(f"the metainfo's releases {releases} lack this version {version}")
+    if not component.findall("screenshots/screenshot/image"):
+        raise TestFailure("the metainfo shows no screenshot")
+    if not "".join(component.find("description").itertext()).strip():
+        raise TestFailure("the metainfo has no description")
+
+
+def check_tree(root, version):
+    """Checks an installation below `root` (which holds usr/) of the given version."""
+    found = files_under(root)
+    if found != EXPECTED_FILES:
+        missing = sorted(set(EXPECTED_FILES) - set(found))
+        extra = sorted(set(found) - set(EXPECTED_FILES))
+        raise TestFailure(f"installed files differ: missing {missing}, unexpected {extra}")
+    check_program(root)
+    check_icons(root)
+    check_desktop_entry(root)
+    check_metainfo(root, version)
+    run_validator(["desktop-file-validate", os.path.join(root, DESKTOP_ENTRY)])
+    run_validator(["appstreamcli", "validate-tree", "--no-net", "--strict", root])

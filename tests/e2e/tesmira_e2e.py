@@ -1,0 +1,324 @@
+#!/usr/bin/python3
+"""End-to-end test of Тесмира on a real X server.
+
+Starts the program in a private desktop (desktop_session.py), drives it with xdotool as a user
+would, and reads what it shows through the accessibility bus: the first look of the window, the
+error box of a write before any file is open, opening a file through the open dialog by typing
+its path, paging with the keyboard, entering and writing a byte, and quitting with "Выход".
+With --start-only it checks the start-up and the quit alone (used on the installed package).
+
+Usage: tesmira_e2e.py PROGRAM [--screenshot PNG] [--start-only]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+from desktop_session import DesktopSession
+from installation import png_size
+from waiting import TestFailure, run, wait_equal, wait_for
+
+TITLE = "Тесмира"
+HEADER_ROW = [""] + list("0123456789ABCDEF") + [""]
+WRITE_BYTE = "Записать байт в файл"
+WRITE_PAGE = "Записать страницу в файл"
+
+# 1000 bytes: a first row of text in code page 1251, bytes with a glyph each (Latin and Cyrillic
+# letters, digits, punctuation) in varied order, and a last row of 8.
+FIRST_ROW = "Тесмира, проба 1".encode("cp1251")
+LAST_ROW = b"END.bin!"
+GLYPHS = bytes(range(0x21, 0x7F)) + bytes(range(0xC0, 0x100))
+FIXTURE = (FIRST_ROW + bytes(GLYPHS[(offset * 37) % len(GLYPHS)] for offset in range(16, 992))
+           + LAST_ROW)
+
+
+def hex_cells(data):
+    """The byte cells of one grid row that shows `data`: two digits a byte, blanks past the end."""
+    return [f"{byte:02X}" for byte in data] + [" "] * (16 - len(data))
+
+
+class Program:
+    """The running program, seen through AT-SPI and driven with xdotool."""
+
+    def __init__(self, session, argv):
+        # The accessibility library finds the buses from the environment that the session set.
+        import pyatspi
+        from gi.repository import Atspi
+
+        # A frozen program would otherwise block every call for about 15 s.
+        Atspi.set_timeout(3000, 3000)
+        self.atspi = pyatspi
+        self.session = session
+        self.process = session.start_program(argv)
+        self.executable = os.path.basename(argv[0])
+        self.app = wait_for(self._find_application,
+                            f"{argv[0]} to show its window on the accessibility bus", limit=10)
+
+    def _find_application(self):
+        if self.process.poll() is not None:
+            raise TestFailure(f"the program ended at start-up with code "
+                              f"{self.process.returncode}")
+        for app in self.atspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid and app.childCount:
+                return app
+        return None
+
+    # Reading
+
+    def top_levels(self, role):
+        """The program's shown top-level windows of `role` (a closed dialog may be kept)."""
+        return [child for child in self.app if child is not None and child.getRole() == role
+                and self.has_state(child, self.atspi.STATE_SHOWING)]
+
+    def frame(self):
+        frames = self.top_levels(self.atspi.ROLE_FRAME)
+        if len(frames) != 1:
+            raise TestFailure(f"expected one main window, found {len(frames)}")
+        return frames[0]
+
+    def caption(self):
+        return self.frame().name
+
+    def find(self, root, role, name=None):
+        """The first descendant of `root` with `role` (and `name`), depth first."""
+        for child in root:
+            if child is None:
+                continue
+            if child.getRole() == role and (name is None or child.name == name):
+                return child
+            found = self.find(child, role, name)
+            if found is not None:
+                return found
+        return None
+
+    def control(self, role, name=None):
+        found = self.find(self.frame(), role, name)
+        if found is None:
+            raise TestFailure(f"no {role.value_nick} named {name!r} in the main window")
+        return found
+
+    def table(self):
+        return self.control(self.atspi.ROLE_TABLE).queryTable()
+
+    def cell(self, row, col):
+        return self.table().getAccessibleAt(row, col).name
+
+    def grid_row(self, row):
+        table = self.table()
+        return [table.getAccessibleAt(row, col).name for col in range(18)]
+
+    def labels(self, root=None):
+        root = root if root is not None else self.frame()
+        found = []
+        for child in root:
+            if child is None:
+                continue
+            if child.getRole() == self.atspi.ROLE_LABEL:
+                found.append(child.name)
+            found += self.labels(child)
+        return found
+
+    def slider(self):
+        return self.control(self.atspi.ROLE_SLIDER)
+
+    def slider_value(self):
+        return int(self.slider().queryValue().currentValue)
+
+    def has_state(self, accessible, state):
+        return accessible.getState().contains(state)
+
+    # Driving
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.session.env, check=True,
+                              capture_output=True, text=True).stdout
+
+    def window_id(self, name):
+        """The X window of the program's visible top-level window called `name`."""
+        for window in self.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
+                                   "--name", "").split():
+            if self.xdotool("getwindowname", window).rstrip("\n") == name:
+                return window
+        return None
+
+    def focus(self, name=None):
+        """Gives the keyboard focus to a window (the main one by default), as a window manager
+        would on a click; returns the window's X id."""
+        name = name or self.caption()
+        window = wait_for(lambda: self.window_id(name), f"the window {name!r} to be mapped")
+        self.xdotool("windowfocus", "--sync", window)
+        return window
+
+    def click(self, accessible):
+        extents = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        if extents.width <= 0 or extents.height <= 0:
+            raise TestFailure(f"{accessible.name!r} is not on the screen")
+        self.xdotool("mousemove", "--sync", extents.x + extents.width // 2,
+                     extents.y + extents.height // 2, "click", "1")
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def choose_menu_item(self, menu, item):
+        menu_title = self.control(self.atspi.ROLE_MENU_ITEM, menu)
+        self.click(menu_title)
+
+        def shown_item():
+            entry = self.find(menu_title, self.atspi.ROLE_MENU_ITEM, item)
+            return entry if self.has_state(entry, self.atspi.STATE_SHOWING) else None
+
+        self.click(wait_for(shown_item, f"the menu {menu!r} to show {item!r}"))
+
+
+def check_first_look(program):
+    wait_equal(program.caption, TITLE, "the caption at start")
+    wait_equal(lambda: program.grid_row(0), HEADER_ROW, "the header row")
+    if any(program.grid_row(1)):
+        raise TestFailure(f"row 1 is not empty at start: {program.grid_row(1)}")
+    wait_equal(program.labels, ["SelectLabel", "EditByteLabel"], "the labels at start")
+    if program.has_state(program.slider(), program.atspi.STATE_ENABLED):
+        raise TestFailure("the track bar is enabled before a file is open")
+    for name in (WRITE_BYTE, WRITE_PAGE):
+        program.control(program.atspi.ROLE_PUSH_BUTTON, name)
+    # The window carries the program's 16 x 16 icon for the taskbar and the window switcher.
+    icon = subprocess.run(["xprop", "-id", program.focus(), "_NET_WM_ICON"],
+                          env=program.session.env, capture_output=True, text=True).stdout
+    if "Icon (16 x 16)" not in icon:
+        raise TestFailure(f"the window has no 16 x 16 icon: {icon[:200]!r}")
+
+
+def check_write_without_file(program):
+    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+    box = wait_for(lambda: program.top_levels(program.atspi.ROLE_ALERT),
+                   "the error box after a write with no file open")[0]
+    if box.name != program.executable:
+        raise TestFailure(f"the error box's caption is {box.name!r}, "
+                          f"expected the program's name {program.executable!r}")
+    wait_equal(lambda: program.labels(box), ["I/O error 103."], "the error box's text")
+    program.click(program.find(box, program.atspi.ROLE_PUSH_BUTTON, "OK"))
+    wait_for(lambda: not program.top_levels(program.atspi.ROLE_ALERT),
+             "the error box to close on OK")
+    wait_equal(program.caption, TITLE, "the caption after the error box")
+    if any(program.grid_row(1)):
+        raise TestFailure(f"the failed write changed row 1: {program.grid_row(1)}")
+
+
+def open_file(program, path):
+    program.choose_menu_item("Файл", "Открыть")
+    dialog = wait_for(lambda: program.top_levels(program.atspi.ROLE_DIALOG),
+                      "the open dialog")[0]
+    program.focus(dialog.name)
+    # The dialog picks files by type-ahead while the name is typed; "|" and BackSpace end that.
+    program.type(path + "|")
+    program.key("BackSpace")
+    name_box = program.find(dialog, program.atspi.ROLE_TEXT)
+    wait_equal(lambda: name_box.queryText().getText(0, -1), path,
+               "the typed path in the dialog's name box")
+    program.key("Return")
+    wait_for(lambda: not program.top_levels(program.atspi.ROLE_DIALOG),
+             "the open dialog to close")
+    wait_equal(program.caption, f"Открыт файл {path} размер {len(FIXTURE)} байт",
+               "the caption naming the opened file")
+    program.focus()
+
+
+def expect_page(program, start, what):
+    """Waits for the track bar at `start` and the grid showing the page from there."""
+    wait_equal(program.slider_value, start, f"the track bar's position {what}")
+    rows = []
+    for row in range(16):
+        offset = start + 16 * row
+        data = FIXTURE[offset:offset + 16]
+        rows.append([f"{offset:06X}h"] + hex_cells(data) + [data.decode("cp1251")])
+    wait_equal(lambda: [program.grid_row(row) for row in range(1, 17)], rows,
+               f"the page from {start:06X}h {what}")
+
+
+def check_paging(program):
+    expect_page(program, 0, "after opening")
+    if not program.has_state(program.slider(), program.atspi.STATE_ENABLED):
+        raise TestFailure("the track bar is still disabled with a file open")
+    # The focus went back to the write button that was clicked last; the track bar precedes it.
+    program.key("shift+Tab")
+    wait_for(lambda: program.has_state(program.slider(), program.atspi.STATE_FOCUSED),
+             "the track bar to take the focus on Shift+Tab")
+    # Down moves one byte on, which the page display rounds back to the page start: the Up after
+    # it then goes one row back from there.
+    for key, start, what in (("Next", 0x20, "after Page Down (two rows on)"),
+                             ("Up", 0x10, "after Up (one row back)"),
+                             ("Down", 0x10, "after Down (the page stays)"),
+                             ("Up", 0, "after Down and Up"),
+                             ("End", 0x3E0, "after End (the last byte's row on top)"),
+                             ("Home", 0, "after Home")):
+        program.key(key)
+        expect_page(program, start, what)
+
+
+def check_byte_entry(program, path):
+    program.click(program.table().getAccessibleAt(1, 6))
+    wait_equal(lambda: program.labels()[0], "Выделен байт 000005h", "the selected offset")
+    program.type("41")
+    wait_equal(lambda: program.labels()[1], "Новое значение байта 41h", "the entered value")
+    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+    expected = FIXTURE[:5] + b"\x41" + FIXTURE[6:]
+    wait_equal(lambda: program.cell(1, 6), "41", "the written cell read back from the file")
+    wait_equal(lambda: program.cell(1, 17), expected[:16].decode("cp1251"),
+               "the row's text with the written byte")
+
+    def on_disk():
+        with open(path, "rb") as data:
+            return data.read()
+
+    wait_equal(on_disk, expected, "the bytes on disk after the write")
+
+
+def save_screenshot(program, path):
+    window = program.focus()
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    subprocess.run(["import", "-window", window, path], env=program.session.env, check=True)
+    extents = program.frame().queryComponent().getExtents(program.atspi.DESKTOP_COORDS)
+    if png_size(path) != (extents.width, extents.height):
+        raise TestFailure(f"the screenshot is {png_size(path)}, the window "
+                          f"{(extents.width, extents.height)}")
+    print(f"screenshot: {path}")
+
+
+def quit_program(program):
+    program.choose_menu_item("Файл", "Выход")
+    wait_for(lambda: program.process.poll() is not None, "the program to end after Выход")
+    if program.process.returncode != 0:
+        raise TestFailure(f"the program ended with code {program.process.returncode}, not 0")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n", 1)[0])
+    parser.add_argument("program", help="the tesmira executable to test")
+    parser.add_argument("--screenshot", help="where to save the window with a file open")
+    parser.add_argument("--start-only", action="store_true",
+                        help="check only the start-up and the quit")
+    args = parser.parse_args()
+
+    with DesktopSession(failure_screenshot=os.path.abspath("e2e-failure.png")) as session:
+        program = Program(session, [os.path.abspath(args.program)])
+        check_first_look(program)
+        if not args.start_only:
+            check_write_without_file(program)
+            folder = os.path.join(session.env["HOME"], "файлы")
+            os.mkdir(folder)
+            path = os.path.join(folder, "проба.bin")
+            with open(path, "wb") as fixture:
+                fixture.write(FIXTURE)
+            open_file(program, path)
+            check_paging(program)
+            check_byte_entry(program, path)
+            if args.screenshot:
+                save_screenshot(program, args.screenshot)
+        quit_program(program)
+
+
+if __name__ == "__main__":
+    sys.exit(run(main))
