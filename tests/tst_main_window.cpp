@@ -62,6 +62,41 @@ private slots:
         QVERIFY(grid->viewport()->rect().contains(last));
     }
 
+    // Every control uses the window's font: the desktop's sans-serif at 8 points.
+    void font()
+    {
+        FormFixture f;
+        const QFont font = f.form->font();
+        QCOMPARE(font.pointSize(), 8);
+        QCOMPARE(font.styleHint(), QFont::SansSerif);
+        const QList<QWidget *> controls = f.form->findChildren<QWidget *>();
+        for (const QWidget *control : controls)
+            QCOMPARE(control->font(), font);
+        QCOMPARE(f.form->N1->font(), font);
+    }
+
+    // The layout follows the height of "0" in the window's font (13 pixels at 96 dots per inch);
+    // the grid's cells keep their sizes. Run once more with a larger font resolution.
+    void layoutScale()
+    {
+        FormFixture f;
+        const double scale = QFontMetrics(f.form->font()).height() / 13.0;
+        const auto scaled = [scale](int length) { return qRound(length * scale); };
+        const QWidget *client = f.form->centralWidget();
+        QCOMPARE(client->size(), QSize(scaled(869), scaled(582)));
+        QCOMPARE(f.form->StringGrid->geometry(),
+                 QRect(scaled(80), scaled(8), scaled(767), scaled(441)));
+        QCOMPARE(f.form->TrackBar->geometry(),
+                 QRect(scaled(16), scaled(8), scaled(45), scaled(548)));
+        QCOMPARE(f.form->WritePageButton->geometry(),
+                 QRect(scaled(272), scaled(520), scaled(209), scaled(25)));
+        QCOMPARE(f.form->EditByteLabel->pos(), QPoint(scaled(80), scaled(488)));
+        QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
+        QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
+        // The run on the large screen must really have grown the font.
+        QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
+    }
+
     void menu()
     {
         FormFixture f;
