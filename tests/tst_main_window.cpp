@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(f.answerer.dialogsShown, 0);
         QVERIFY(f.answerer.boxes.isEmpty());
 
-        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        f.openFile(QStringLiteral("a.bin"), "abc");
         const QString caption = f.form->windowTitle();
         const auto page = f.page();
         f.form->N3->trigger();
@@ -141,7 +141,7 @@ private slots:
         QFETCH(bool, withFile);
         FormFixture f;
         if (withFile) {
-            f.open(f.file(QStringLiteral("a.bin"), "abc"));
+            f.openFile(QStringLiteral("a.bin"), "abc");
             QTest::keyClick(f.form->StringGrid, Qt::Key_7);
         }
         f.form->N5->trigger();
@@ -164,7 +164,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), form.WritePageButton);
 
-        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        f.openFile(QStringLiteral("a.bin"), "abc");
         form.StringGrid->setFocus();
         QTest::keyClick(form.StringGrid, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.TrackBar);
@@ -188,7 +188,7 @@ private slots:
             QCOMPARE(box.modality, Qt::ApplicationModal);
         }
         // The program goes on: the window still takes commands.
-        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        f.openFile(QStringLiteral("a.bin"), "abc");
         QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
     }
 
