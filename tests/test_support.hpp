@@ -165,6 +165,14 @@ public:
         return path(name);
     }
 
+    // A file of the temporary folder with these bytes, opened with the Open command; its path.
+    QString openFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString filePath = file(name, bytes);
+        open(filePath);
+        return filePath;
+    }
+
     // The Open command from the menu, answering its dialog with `filePath`.
     void open(const QString &filePath)
     {

@@ -62,6 +62,41 @@ private slots:
         QVERIFY(grid->viewport()->rect().contains(last));
     }
 
+    // Every control uses the window's font: the desktop's sans-serif at 8 points.
+    void font()
+    {
+        FormFixture f;
+        const QFont font = f.form->font();
+        QCOMPARE(font.pointSize(), 8);
+        QCOMPARE(font.styleHint(), QFont::SansSerif);
+        const QList<QWidget *> controls = f.form->findChildren<QWidget *>();
+        for (const QWidget *control : controls)
+            QCOMPARE(control->font(), font);
+        QCOMPARE(f.form->N1->font(), font);
+    }
+
+    // The layout follows the height of "0" in the window's font (13 pixels at 96 dots per inch);
+    // the grid's cells keep their sizes. Run once more with a larger font resolution.
+    void layoutScale()
+    {
+        FormFixture f;
+        const double scale = QFontMetrics(f.form->font()).height() / 13.0;
+        const auto scaled = [scale](int length) { return qRound(length * scale); };
+        const QWidget *client = f.form->centralWidget();
+        QCOMPARE(client->size(), QSize(scaled(869), scaled(582)));
+        QCOMPARE(f.form->StringGrid->geometry(),
+                 QRect(scaled(80), scaled(8), scaled(767), scaled(441)));
+        QCOMPARE(f.form->TrackBar->geometry(),
+                 QRect(scaled(16), scaled(8), scaled(45), scaled(548)));
+        QCOMPARE(f.form->WritePageButton->geometry(),
+                 QRect(scaled(272), scaled(520), scaled(209), scaled(25)));
+        QCOMPARE(f.form->EditByteLabel->pos(), QPoint(scaled(80), scaled(488)));
+        QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
+        QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
+        // The run on the large screen must really have grown the font.
+        QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
+    }
+
     void menu()
     {
         FormFixture f;
@@ -84,7 +119,7 @@ private slots:
         QCOMPARE(f.answerer.dialogsShown, 0);
         QVERIFY(f.answerer.boxes.isEmpty());
 
-        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        f.openFile(QStringLiteral("a.bin"), "abc");
         const QString caption = f.form->windowTitle();
         const auto page = f.page();
         f.form->N3->trigger();
@@ -106,7 +141,7 @@ private slots:
         QFETCH(bool, withFile);
         FormFixture f;
         if (withFile) {
-            f.open(f.file(QStringLiteral("a.bin"), "abc"));
+            f.openFile(QStringLiteral("a.bin"), "abc");
             QTest::keyClick(f.form->StringGrid, Qt::Key_7);
         }
         f.form->N5->trigger();
@@ -129,7 +164,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), form.WritePageButton);
 
-        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        f.openFile(QStringLiteral("a.bin"), "abc");
         form.StringGrid->setFocus();
         QTest::keyClick(form.StringGrid, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.TrackBar);
@@ -153,7 +188,7 @@ private slots:
             QCOMPARE(box.modality, Qt::ApplicationModal);
         }
         // The program goes on: the window still takes commands.
-        f.open(f.file(QStringLiteral("a.bin"), "abc"));
+        f.openFile(QStringLiteral("a.bin"), "abc");
         QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
     }
 

@@ -60,8 +60,7 @@ private slots:
     void emptyFile()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("empty.bin"), {});
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("empty.bin"), {});
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->windowTitle(),
                  QStringLiteral("Открыт файл ") + path + QStringLiteral(" размер 0 байт"));
@@ -81,7 +80,7 @@ private slots:
     void oneByteFile()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("one.bin"), "A"));
+        f.openFile(QStringLiteral("one.bin"), "A");
         QCOMPARE(f.form->TrackBar->Max(), 0);
         QStringList first {QStringLiteral("000000h"), QStringLiteral("41")};
         for (int col = 2; col <= 16; ++col)
@@ -95,7 +94,7 @@ private slots:
     void threeHundredBytes()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("file300.bin"), countingAscii(300)));
+        f.openFile(QStringLiteral("file300.bin"), countingAscii(300));
         QCOMPARE(f.form->TrackBar->Max(), 299);
         QCOMPARE(f.page(), shownCountingPage(0, 300));
 
@@ -132,7 +131,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(qint64, shown);
         FormFixture f;
-        f.open(f.file(QStringLiteral("file4k.bin"), countingAscii(4096)));
+        f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         f.form->TrackBar->setPosition(start);
         QCOMPARE(f.form->TrackBar->Position(), start);
 
@@ -146,7 +145,7 @@ private slots:
     void unalignedPositionRoundsDown()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("file4k.bin"), countingAscii(4096)));
+        f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         f.form->TrackBar->setPosition(37);
         QCOMPARE(f.form->TrackBar->Position(), 32);
         QCOMPARE(f.cell(0, 1), QStringLiteral("000020h"));
@@ -155,7 +154,7 @@ private slots:
     void dragToTheEnd()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("file4k.bin"), countingAscii(4096)));
+        f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         tesmira::TrackBar *bar = f.form->TrackBar;
         // Grab the thumb at the top and drag it well past the bottom of the groove.
         const QPoint thumb(bar->width() / 2, 12);
@@ -206,8 +205,8 @@ private slots:
     void textColumnCharacters()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("text.bin"),
-                      QByteArray("\xC0\xE0\xA8\xB8\x98\x00Zz\x7F\x09", 10)));
+        f.openFile(QStringLiteral("text.bin"),
+                   QByteArray("\xC0\xE0\xA8\xB8\x98\x00Zz\x7F\x09", 10));
         const QString expected = QStringLiteral("АаЁё") + QChar(0x98) + QChar(0)
             + QStringLiteral("Zz") + QChar(0x7F) + QChar(9);
         QCOMPARE(f.cell(17, 1), expected);
@@ -229,8 +228,7 @@ private slots:
     void cancelledOpenChangesNothing()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.open(path);
+        f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_PageDown);
         const QString caption = f.form->windowTitle();
         const auto page = f.page();
@@ -249,8 +247,7 @@ private slots:
     void dialogKeepsThePreviousChoice()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("first.bin"), "x");
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("first.bin"), "x");
         f.open(QString());
         QCOMPARE(f.form->OpenDialog->FileName, path);
         QVERIFY(f.form->OpenDialog->dialog());
@@ -260,8 +257,7 @@ private slots:
     void reopeningTheOpenFile()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_End);
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
@@ -273,11 +269,11 @@ private slots:
     void smallerFileWhilePagedBeyondItsEnd()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("big.bin"), countingAscii(4096)));
+        f.openFile(QStringLiteral("big.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_End);
         QCOMPARE(f.form->TrackBar->Position(), 4080);
 
-        f.open(f.file(QStringLiteral("small.bin"), QByteArray(100, 'q')));
+        f.openFile(QStringLiteral("small.bin"), QByteArray(100, 'q'));
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->TrackBar->Max(), 99);
         QCOMPARE(f.form->TrackBar->Position(), 0);
@@ -293,8 +289,7 @@ private slots:
     void failedOpenAfterASuccessfulOne()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_PageDown);
         const QString caption = f.form->windowTitle();
         const auto page = f.page();
@@ -352,8 +347,7 @@ private slots:
     void fileShortenedWhileShown()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         const auto before = f.page();
         QVERIFY(QFile::resize(path, 72));
 
@@ -376,8 +370,7 @@ private slots:
     void failureDuringADragEndsIt()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         QVERIFY(QFile::resize(path, 0));
         tesmira::TrackBar *bar = f.form->TrackBar;
         const QPoint thumb(bar->width() / 2, 12);

@@ -42,7 +42,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, label);
         FormFixture f;
-        f.open(f.file(QStringLiteral("file8k.bin"), testing::countingBytes(0x1F80)));
+        f.openFile(QStringLiteral("file8k.bin"), testing::countingBytes(0x1F80));
         f.form->TrackBar->setPosition(pageStart);
         f.clickCell(col, row);
         QCOMPARE(f.form->SelectLabel->text(), selected + label);
@@ -81,7 +81,7 @@ private slots:
     void pagingKeepsTheSelection()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("file4k.bin"), testing::countingBytes(4096)));
+        f.openFile(QStringLiteral("file4k.bin"), testing::countingBytes(4096));
         f.clickCell(3, 2);
         QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
         f.trackBarKey(Qt::Key_PageDown);
@@ -128,7 +128,7 @@ private slots:
         FormFixture f;
         QByteArray bytes(16, '\0');
         bytes[5] = '\x3A';
-        f.open(f.file(QStringLiteral("bytes.bin"), bytes));
+        f.openFile(QStringLiteral("bytes.bin"), bytes);
         f.clickCell(6, 1);
         QCOMPARE(f.cell(6, 1), QStringLiteral("3A"));
         // Printable keys are typed as their characters (upper case), the others as keys.
@@ -148,7 +148,7 @@ private slots:
     void typedValueStaysWithTheNextSelection()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("file4k.bin"), testing::countingBytes(4096)));
+        f.openFile(QStringLiteral("file4k.bin"), testing::countingBytes(4096));
         f.typeInto(2, 1, QStringLiteral("7e"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(!f.form->StringGrid->EditorMode());
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, byte);
         FormFixture f;
         const QByteArray bytes = QByteArray("ABC") + QByteArray(13, 'x') + QByteArray("zz");
-        f.open(f.file(QStringLiteral("text.bin"), row == 1 ? QByteArray("ABC") : bytes));
+        f.openFile(QStringLiteral("text.bin"), row == 1 ? QByteArray("ABC") : bytes);
         f.clickCell(col, row);
         QTest::keyClick(f.form->StringGrid, Qt::Key_F2);
         QCOMPARE(f.form->EditByteLabel->text(), newValue + byte);
@@ -185,12 +185,12 @@ private slots:
     void openWhileEditing()
     {
         FormFixture f;
-        f.open(f.file(QStringLiteral("first.bin"), QByteArray(16, '\x11')));
+        f.openFile(QStringLiteral("first.bin"), QByteArray(16, '\x11'));
         f.typeInto(1, 1, QStringLiteral("9"));
         QVERIFY(f.form->StringGrid->EditorMode());
         QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("09h"));
 
-        f.open(f.file(QStringLiteral("second.bin"), QByteArray(16, '\x5A')));
+        f.openFile(QStringLiteral("second.bin"), QByteArray(16, '\x5A'));
         QVERIFY(f.answerer.boxes.isEmpty());
         QVERIFY(f.form->StringGrid->EditorMode());
         QCOMPARE(f.form->StringGrid->InplaceEditor()->text(), QStringLiteral("5A"));

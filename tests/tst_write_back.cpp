@@ -38,8 +38,7 @@ private slots:
     void singleWriteBeforeAnyEdit()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readBytes(path), QByteArray(1, '\0') + twentyBytes.mid(1));
@@ -50,8 +49,7 @@ private slots:
     void singleWriteOfATypedValue()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(4, 1, QStringLiteral("7a"));
         // The click takes the focus from the editor, which settles the value before the write.
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
@@ -72,8 +70,7 @@ private slots:
     void singleWritePastTheEnd()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(5, 2, QStringLiteral("5e"));
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
@@ -86,8 +83,7 @@ private slots:
     void singleWriteFromTheTextColumn()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.clickCell(17, 1);
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
         QByteArray expected = twentyBytes;
@@ -99,8 +95,7 @@ private slots:
     void singleWriteDiscardsOtherTypedValues()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(1, 1, QStringLiteral("11"));
         f.typeInto(2, 1, QStringLiteral("22"));
         f.clickCell(3, 1);
@@ -116,8 +111,7 @@ private slots:
     void pageWriteOfAnUnchangedPage()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         const auto page = f.page();
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
@@ -130,8 +124,7 @@ private slots:
     void pageWriteOfEditedCells()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(2, 1, QStringLiteral("zz"));
         f.typeInto(3, 1, QStringLiteral("1FF"));
         f.typeInto(17, 1, QStringLiteral("00"));
@@ -173,8 +166,7 @@ private slots:
     void failureInTheMiddleOfAPageWrite()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(1, 1, QStringLiteral("f1"));
         f.typeInto(2, 1, QStringLiteral("f2"));
         f.typeInto(5, 1, QStringLiteral("f5"));
@@ -204,8 +196,7 @@ private slots:
     void writeAfterTheFileWasDeleted()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("twenty.bin"), twentyBytes);
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         QVERIFY(QFile::remove(path));
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
@@ -219,8 +210,7 @@ private slots:
     void pageWriteOfAnEmptyFile()
     {
         FormFixture f;
-        const QString path = f.file(QStringLiteral("empty.bin"), {});
-        f.open(path);
+        const QString path = f.openFile(QStringLiteral("empty.bin"), {});
         f.typeInto(1, 1, QStringLiteral("12"));
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());

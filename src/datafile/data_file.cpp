@@ -31,6 +31,26 @@ void failWithErrno(int errnoValue) noexcept
     fail(windowsErrorFromErrno(errnoValue));
 }
 
+// Runs a system call again for as long as a signal interrupts it; returns its last result.
+template<typename Call>
+auto withoutInterruptions(Call call)
+{
+    auto result = call();
+    while (result == -1 && errno == EINTR)
+        result = call();
+    return result;
+}
+
+// Settles the pending code after a one-byte transfer: the system's error, or `shortCode` when
+// nothing was transferred.
+void transferred(ssize_t count, std::int32_t shortCode) noexcept
+{
+    if (count == -1)
+        failWithErrno(errno);
+    else if (count == 0)
+        fail(shortCode);
+}
+
 struct ErrnoTranslation
 {
     int errnoValue;
@@ -201,10 +221,8 @@ void DataFile::open()
     }
 
     // O_NONBLOCK keeps a FIFO or a device from blocking the window; a regular file ignores it.
-    int handle;
-    do {
-        handle = ::open(m_name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (handle == -1 && errno == EINTR);
+    const int handle = withoutInterruptions(
+        [this] { return ::open(m_name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (handle == -1) {
         const int error = errno;
         if (error == ENOENT && !folderPartExists(m_name))
@@ -281,14 +299,8 @@ void DataFile::readRecord(std::uint8_t &byte)
         fail(IoCode::NotOpen);
         return;
     }
-    ssize_t count = 0;
-    do {
-        count = m_calls.read(m_handle, &byte, 1);
-    } while (count == -1 && errno == EINTR);
-    if (count == -1)
-        failWithErrno(errno);
-    else if (count == 0)
-        fail(IoCode::ReadBeyondEnd);
+    transferred(withoutInterruptions([&] { return m_calls.read(m_handle, &byte, 1); }),
+                IoCode::ReadBeyondEnd);
 }
 
 void DataFile::writeRecord(std::uint8_t byte)
@@ -309,14 +321,8 @@ void DataFile::writeRecord(std::uint8_t byte)
         fail(IoCode::FileNotFound);
         return;
     }
-    ssize_t count = 0;
-    do {
-        count = m_calls.write(m_handle, &byte, 1);
-    } while (count == -1 && errno == EINTR);
-    if (count == -1)
-        failWithErrno(errno);
-    else if (count == 0)
-        fail(IoCode::ShortWrite);
+    transferred(withoutInterruptions([&] { return m_calls.write(m_handle, &byte, 1); }),
+                IoCode::ShortWrite);
 }
 
 void DataFile::closeHandle() noexcept
