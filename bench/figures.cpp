@@ -1,0 +1,153 @@
+#include "figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tesmira::bench {
+
+namespace {
+
+// Widths of the table's columns in characters.
+constexpr qsizetype nameWidth = 40;
+constexpr qsizetype columnWidth = 19;
+
+// A figure with three significant digits or more, never in exponent form.
+QString number(double value)
+{
+    const int decimals = value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3;
+    return QString::number(value, 'f', decimals);
+}
+
+// A figure against the reference column's: the difference where the target is one, else the
+// ratio.
+QString comparison(const Target &target, double value, double reference)
+{
+    if (target.kind == Target::Kind::MaxDifference) {
+        const double difference = value - reference;
+        return (difference < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+            + number(std::abs(difference));
+    }
+    if (reference <= 0)
+        return {};
+    return QStringLiteral("x") + QString::number(value / reference, 'f', 2);
+}
+
+// The target as the table states it, empty for none.
+QString targetText(const Target &target, const QString &unit)
+{
+    switch (target.kind) {
+    case Target::Kind::MaxRatio:
+        return QStringLiteral("<= x") + QString::number(target.limit);
+    case Target::Kind::MaxDifference:
+        return QStringLiteral("<= +") + QString::number(target.limit) + QLatin1Char(' ') + unit;
+    case Target::Kind::MinValue:
+        return QStringLiteral(">= ") + QString::number(target.limit) + QLatin1Char(' ') + unit;
+    case Target::Kind::None:
+        break;
+    }
+    return {};
+}
+
+// Whether every column's median meets the target; true for a row without one.
+bool met(const Target &target, const std::map<int, double> &medians)
+{
+    const auto reference = medians.find(0);
+    for (const auto &[column, value] : medians) {
+        if (target.column >= 0 && column != target.column)
+            continue;
+        switch (target.kind) {
+        case Target::Kind::MaxRatio:
+            if (reference != medians.end() && value > reference->second * target.limit)
+                return false;
+            break;
+        case Target::Kind::MaxDifference:
+            if (reference != medians.end() && value > reference->second + target.limit)
+                return false;
+            break;
+        case Target::Kind::MinValue:
+            if (value < target.limit)
+                return false;
+            break;
+        case Target::Kind::None:
+            break;
+        }
+    }
+    return true;
+}
+
+void printLine(std::FILE *out, const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), out);
+}
+
+} // namespace
+
+Table::Table(QString title, QStringList columns)
+    : m_title(std::move(title))
+    , m_columns(std::move(columns))
+{ }
+
+Row &Table::row(const QString &name, const QString &unit, Target target)
+{
+    for (const auto &row : m_rows) {
+        if (row->name == name)
+            return *row;
+    }
+    m_rows.push_back(std::make_unique<Row>(Row {name, unit, target, {}}));
+    return *m_rows.back();
+}
+
+void Table::print(std::FILE *out) const
+{
+    printLine(out, QString());
+    printLine(out, m_title);
+    QString header = QStringLiteral("median").leftJustified(nameWidth);
+    for (const QString &column : m_columns)
+        header += column.leftJustified(columnWidth);
+    printLine(out, header + QStringLiteral("samples  target"));
+
+    for (const auto &row : m_rows) {
+        if (row->samples.empty())
+            continue;
+        std::map<int, double> medians;
+        std::size_t fewest = SIZE_MAX;
+        for (const auto &[column, values] : row->samples) {
+            medians[column] = median(values);
+            fewest = std::min(fewest, values.size());
+        }
+        const auto reference = medians.find(0);
+        QString line = (row->name + QStringLiteral(", ") + row->unit).leftJustified(nameWidth);
+        for (int column = 0; column < m_columns.size(); ++column) {
+            const auto found = medians.find(column);
+            QString cell;
+            if (found != medians.end()) {
+                cell = number(found->second);
+                if (column > 0 && reference != medians.end())
+                    cell += QLatin1Char(' ')
+                        + comparison(row->target, found->second, reference->second);
+            }
+            line += cell.leftJustified(columnWidth);
+        }
+        line += QString::number(fewest).leftJustified(9);
+        const QString target = targetText(row->target, row->unit);
+        if (!target.isEmpty())
+            line += target
+                + (met(row->target, medians) ? QStringLiteral(": met")
+                                             : QStringLiteral(": MISSED"));
+        printLine(out, line);
+    }
+    std::fflush(out);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1)
+        return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
+} // namespace tesmira::bench

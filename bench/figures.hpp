@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tesmira::bench {
+
+// What a row's figures are held against: nothing, the reference column's figure times a
+// factor (at most), the reference column's figure plus an amount (at most), or a plain value
+// (at least).
+struct Target
+{
+    enum class Kind { None, MaxRatio, MaxDifference, MinValue };
+    Kind kind = Kind::None;
+    double limit = 0;
+    int column = -1; // the one column held against the limit; -1 for every one
+};
+
+// One measured quantity: samples per column, summed up as their median.
+struct Row
+{
+    QString name;
+    QString unit;
+    Target target;
+    std::map<int, std::vector<double>> samples;
+
+    // Keeps one sample of column `column`.
+    void add(int column, double value) { samples[column].push_back(value); }
+};
+
+// A table of medians with each column compared with the first (the reference): a ratio for
+// times, a difference for memory. Rows keep the order in which they were declared.
+class Table
+{
+public:
+    Table(QString title, QStringList columns);
+
+    // Declares a row (or returns the one of that name); the reference stays valid.
+    Row &row(const QString &name, const QString &unit, Target target = {});
+
+    // Writes the table to `out`: medians, their comparison with the reference column, how many
+    // samples each median has, and whether the target is met. Rows without samples are left out.
+    void print(std::FILE *out) const;
+
+private:
+    QString m_title;
+    QStringList m_columns;
+    std::vector<std::unique_ptr<Row>> m_rows;
+};
+
+// The median of `values`, 0 for none.
+[[nodiscard]] double median(std::vector<double> values);
+
+// Milliseconds on the steady clock since it was made.
+class Stopwatch
+{
+public:
+    [[nodiscard]] double milliseconds() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+            .count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace tesmira::bench

@@ -1,0 +1,558 @@
+// Benchmarks of Тесмира's own code paths, driven through the main window as a user drives them,
+// on files of 1 KiB to 64 GiB. Prints the medians as tables, each size compared with the 1 KiB
+// file, and start-up compared with an empty Qt window. Run by hand; nothing here is a test.
+
+#include "figures.hpp"
+#include "test_support.hpp"
+
+#include "app/application.hpp"
+#include "app/main_form.hpp"
+#include "view/byte_text.hpp"
+#include "widgets/file_dialog.hpp"
+#include "widgets/guarded.hpp"
+#include "widgets/string_grid.hpp"
+#include "widgets/track_bar.hpp"
+
+#include <QFileDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+using tesmira::bench::Row;
+using tesmira::bench::Stopwatch;
+using tesmira::bench::Table;
+using tesmira::bench::Target;
+using testing::FormFixture;
+
+namespace {
+
+struct FileSize
+{
+    const char *name;
+    qint64 bytes;
+};
+
+// The reference comes first: every other size is compared with it.
+constexpr std::array<FileSize, 4> fileSizes {{
+    {"1 KiB", qint64 {1} << 10},
+    {"1 GiB", qint64 {1} << 30},
+    {"16 GiB", qint64 {16} << 30},
+    {"64 GiB", qint64 {64} << 30},
+}};
+constexpr int largestSize = int(fileSizes.size()) - 1;
+
+// Real bytes at each end of a file; the rest of a larger file is a hole.
+constexpr qint64 realBytes = 4096;
+// More than this on disk means the file system filled the hole.
+constexpr qint64 mostAllocated = qint64 {1} << 20;
+
+constexpr int startupRuns = 25;
+constexpr int memoryRuns = 3;
+constexpr int dragRounds = 3;
+// Each size's turns in one iteration of a benchmark loop.
+constexpr int roundsPerIteration = 15;
+constexpr int childTimeoutMs = 120'000;
+
+const QString peakMemoryOption = QStringLiteral("--peak-memory");
+
+enum class Place { Start, Middle, End };
+
+// The page start of a place in a file: 0, the middle rounded down to a row, the last row.
+qint64 pageAt(Place place, qint64 bytes)
+{
+    switch (place) {
+    case Place::Middle:
+        return bytes / 2 / 16 * 16;
+    case Place::End:
+        return (bytes - 1) / 16 * 16;
+    case Place::Start:
+        break;
+    }
+    return 0;
+}
+
+// Makes a file of `bytes` bytes with ftruncate: counting bytes (each offset's low byte) in its
+// first and last 4 KiB, a hole between. False when it cannot be made or is not sparse.
+bool makeSparseFile(const QString &path, qint64 bytes)
+{
+    const int handle
+        = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (handle == -1)
+        return false;
+    const QByteArray real = testing::countingBytes(std::min(bytes, realBytes));
+    struct stat status
+    { };
+    const bool made = ::ftruncate(handle, bytes) == 0
+        && ::pwrite(handle, real.constData(), std::size_t(real.size()), 0) == real.size()
+        && ::pwrite(handle, real.constData(), std::size_t(real.size()), bytes - real.size())
+            == real.size()
+        && ::fstat(handle, &status) == 0;
+    ::close(handle);
+    return made && status.st_size == bytes && qint64 {status.st_blocks} * 512 < mostAllocated;
+}
+
+// The peak resident memory of this process (since the last resetPeakResident()), in MiB.
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray peakLine("VmHWM:");
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(peakLine))
+            return line.mid(peakLine.size()).simplified().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Lowers the peak resident memory to what is resident now (Linux 4.0 and later); false when the
+// system refuses.
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// Runs one measured step, keeping its time in column `column` of `row`; then lets the windows
+// repaint, untimed, as they would before the user's next step.
+template<typename Step>
+void measure(Row &row, int column, Step &&step)
+{
+    const Stopwatch watch;
+    std::forward<Step>(step)();
+    row.add(column, watch.milliseconds());
+    // Cells marked for repainting pile up while no paint runs, and each mark costs more the
+    // more are pending.
+    QCoreApplication::processEvents();
+}
+
+// Drags the thumb from the top of the track bar (Position 0) to the bottom, one pixel per mouse
+// move, letting the window repaint after each move as a user's screen would. Returns the number
+// of moves.
+int dragThumbAcross(tesmira::TrackBar &bar)
+{
+    // The thumb is 20 pixels long; it is held in its middle.
+    const int x = bar.width() / 2;
+    const int grab = 10;
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(x, grab));
+    int moves = 0;
+    for (int y = grab + 1; y <= bar.height() - grab; ++y, ++moves) {
+        QTest::mouseMove(&bar, QPoint(x, y));
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(x, bar.height() - grab));
+    QCoreApplication::processEvents();
+    return moves;
+}
+
+// Moves the track bar as the program does, which runs the page display there.
+void showPageAt(FormFixture &f, qint64 pageStart)
+{
+    tesmira::guarded([&] { f.form->TrackBar->setPosition(pageStart); });
+}
+
+// Selects offset 1 on the page at 0 and opens its cell's editor, so that the single write puts
+// back the byte that is there and the page write writes the page as it is.
+void prepareWrites(FormFixture &f)
+{
+    showPageAt(f, 0);
+    f.clickCell(2, 1);
+    f.form->StringGrid->setFocus();
+    QTest::keyClick(f.form->StringGrid, Qt::Key_Return);
+}
+
+// The child process for one file: opens it, pages it (End, Home, a drag of the thumb across the
+// whole file), runs both write commands, and prints three peaks of resident memory in MiB: the
+// process's own, the one while opening and paging, and the one during the writes.
+int runPeakMemoryCase(int argc, char *argv[], const QString &path)
+{
+    int qtArgc = std::min(argc, 1);
+    QApplication application(qtArgc, argv);
+    tesmira::initApplication();
+    FormFixture f;
+    const double shown = peakResidentMiB();
+    const bool reset = resetPeakResident();
+    f.open(path);
+    f.trackBarKey(Qt::Key_End);
+    f.trackBarKey(Qt::Key_Home);
+    dragThumbAcross(*f.form->TrackBar);
+    const double paging = peakResidentMiB();
+    prepareWrites(f);
+    const bool resetAgain = resetPeakResident();
+    QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+    QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+    const double writing = peakResidentMiB();
+    if (!reset || !resetAgain || !f.answerer.boxes.isEmpty()) {
+        std::fprintf(stderr, "%s\n",
+                     reset && resetAgain ? qPrintable(f.answerer.texts().join(u'\n'))
+                                         : "/proc/self/clear_refs cannot be written");
+        return 1;
+    }
+    std::printf("%f %f %f\n", std::max({shown, paging, writing}), paging, writing);
+    return 0;
+}
+
+// Milliseconds from starting a program (its path and arguments) until it reports its window
+// shown; -1 when it does not.
+double timeUntilShown(const QStringList &command)
+{
+    QProcess process;
+    const Stopwatch watch;
+    process.start(command.first(), command.mid(1));
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(childTimeoutMs))
+            return -1;
+    }
+    const double elapsed = watch.milliseconds();
+    const bool shown = process.readLine() == "shown\n";
+    process.waitForFinished(childTimeoutMs);
+    return shown ? elapsed : -1;
+}
+
+QtMessageHandler g_testLog = nullptr;
+
+// Qt's offscreen platform warns at every window it shows that it cannot pass on size hints; the
+// warning says nothing about the figures and would bury them.
+void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+        g_testLog(type, context, message);
+}
+
+} // namespace
+
+class BenchTesmira : public QObject
+{
+    Q_OBJECT
+
+public:
+    BenchTesmira()
+        : m_files(QStringLiteral("Files (each size against 1 KiB)"),
+                  [] {
+                      QStringList names;
+                      for (const FileSize &size : fileSizes)
+                          names << QString::fromLatin1(size.name);
+                      return names;
+                  }())
+        , m_startup(QStringLiteral("Start-up (each against an empty Qt Widgets window)"),
+                    {QStringLiteral("empty window"), QStringLiteral("one label"),
+                     QStringLiteral("Qt widgets"), QStringLiteral("Тесмира")})
+    { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void startup();
+    void openCommand();
+    void pageDisplay_data();
+    void pageDisplay();
+    void repaint_data();
+    void repaint();
+    void writeCommands_data();
+    void writeCommands();
+    void thumbDrag();
+    void peakMemory();
+
+private:
+    [[nodiscard]] QString path(int size) const
+    {
+        return m_folder->filePath(
+            QString::fromLatin1(fileSizes[std::size_t(size)].name).remove(QLatin1Char(' '))
+            + QStringLiteral(".bin"));
+    }
+
+    // Runs `step` on the window of every file size in turn, the 1 KiB file first, `rounds`
+    // times, so that the machine's changing load falls alike on every size. Each window is
+    // made the active one first, as the window a user works in is.
+    template<typename Step>
+    void forEachSize(Step &&step, int rounds = 1)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            for (int size = 0; size < int(fileSizes.size()); ++size) {
+                FormFixture &f = *m_forms[std::size_t(size)];
+                f.activate();
+                // The window repaints itself on activation; that paint is not the step's.
+                QCoreApplication::processEvents();
+                step(size, f);
+            }
+        }
+    }
+
+    // The Open command of the window of `size`, its dialog answered with that size's file. Every
+    // window's answerer answers whichever modal window is shown, so all are given the answer.
+    void openFile(int size)
+    {
+        FormFixture &opening = *m_forms[std::size_t(size)];
+        for (const auto &f : m_forms)
+            f->answerer.fileAnswers = QStringList {path(size)};
+        opening.form->N2->trigger();
+        for (const auto &f : m_forms)
+            f->answerer.fileAnswers.clear();
+    }
+
+    // Fails when any window showed an error box: the figures would then be a failure's.
+    void verifyNoErrorBox()
+    {
+        forEachSize([](int, FormFixture &f) {
+            QVERIFY2(f.answerer.boxes.isEmpty(), qPrintable(f.answerer.texts().join(u'\n')));
+        });
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    // One main window a file size, each with its file open.
+    std::array<std::unique_ptr<FormFixture>, fileSizes.size()> m_forms;
+    Table m_files;
+    Table m_startup;
+};
+
+void BenchTesmira::initTestCase()
+{
+    g_testLog = qInstallMessageHandler(dropSizeHintWarnings);
+    tesmira::initApplication();
+    // Beside the program, so on the disk the build lives on rather than in a memory file system.
+    m_folder = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath()
+                                               + QStringLiteral("/files-XXXXXX"));
+    QVERIFY(m_folder->isValid());
+    for (int size = 0; size < int(fileSizes.size()); ++size) {
+        QVERIFY2(makeSparseFile(path(size), fileSizes[std::size_t(size)].bytes),
+                 qPrintable(path(size) + QStringLiteral(": cannot be made as a sparse file")));
+        m_forms[std::size_t(size)] = std::make_unique<FormFixture>();
+    }
+    forEachSize([this](int size, FormFixture &f) {
+        openFile(size);
+        QCOMPARE(f.form->TrackBar->Max(), fileSizes[std::size_t(size)].bytes - 1);
+    });
+    verifyNoErrorBox();
+}
+
+void BenchTesmira::cleanupTestCase()
+{
+    m_startup.print(stdout);
+    m_files.print(stdout);
+    for (auto &form : m_forms)
+        form.reset();
+    m_folder.reset();
+    qInstallMessageHandler(g_testLog);
+}
+
+void BenchTesmira::startup()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString reference = folder + QStringLiteral("reference_window");
+    const QList<QStringList> programs {{reference},
+                                       {reference, QStringLiteral("label")},
+                                       {reference, QStringLiteral("widgets")},
+                                       {folder + QStringLiteral("tesmira_startup")}};
+    Row &row = m_startup.row(QStringLiteral("Process start to window shown"), QStringLiteral("ms"),
+                             {Target::Kind::MaxRatio, 1.3, int(programs.size()) - 1});
+    // The first run of each only fills the system's caches.
+    for (int run = -1; run < startupRuns; ++run) {
+        for (int program = 0; program < programs.size(); ++program) {
+            const double elapsed = timeUntilShown(programs[program]);
+            QVERIFY2(elapsed >= 0, qPrintable(programs[program].join(u' ')));
+            if (run >= 0)
+                row.add(program, elapsed);
+        }
+    }
+}
+
+void BenchTesmira::openCommand()
+{
+    Row &command
+        = m_files.row(QStringLiteral("Open command with its dialog"), QStringLiteral("ms"));
+    Row &opened = m_files.row(QStringLiteral("Open + first page, after the dialog"),
+                              QStringLiteral("ms"), {Target::Kind::MaxRatio, 1.2});
+    // Each window made its dialog when its file was opened; the connections end with `scope`.
+    QObject scope;
+    Stopwatch sinceAccepted;
+    forEachSize([&](int, FormFixture &f) {
+        connect(f.form->OpenDialog->dialog(), &QDialog::accepted, &scope,
+                [&] { sinceAccepted = Stopwatch(); });
+    });
+    QBENCHMARK
+    {
+        forEachSize(
+            [&](int size, FormFixture &) {
+                double afterDialog = 0;
+                measure(command, size, [&] {
+                    openFile(size);
+                    afterDialog = sinceAccepted.milliseconds();
+                });
+                opened.add(size, afterDialog);
+            },
+            roundsPerIteration);
+    }
+    verifyNoErrorBox();
+}
+
+void BenchTesmira::pageDisplay_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::newRow("start") << Place::Start;
+    QTest::newRow("middle") << Place::Middle;
+    QTest::newRow("end") << Place::End;
+}
+
+void BenchTesmira::pageDisplay()
+{
+    QFETCH(Place, place);
+    Row &row = m_files.row(QStringLiteral("Page display at the ")
+                               + QString::fromLatin1(QTest::currentDataTag()),
+                           QStringLiteral("ms"), {Target::Kind::MaxRatio, 1.2});
+    forEachSize([place](int size, FormFixture &f) {
+        showPageAt(f, pageAt(place, fileSizes[std::size_t(size)].bytes));
+    });
+    // What every step of the user on the track bar runs.
+    QBENCHMARK
+    {
+        forEachSize(
+            [&row](int size, FormFixture &f) {
+                tesmira::TrackBar *bar = f.form->TrackBar;
+                measure(row, size, [bar] { tesmira::guarded([bar] { bar->OnChange(); }); });
+            },
+            roundsPerIteration);
+    }
+    verifyNoErrorBox();
+    forEachSize([place](int size, FormFixture &f) {
+        const qint64 pageStart = pageAt(place, fileSizes[std::size_t(size)].bytes);
+        QCOMPARE(f.cell(0, 1), tesmira::offsetText(std::uint64_t(pageStart)));
+    });
+}
+
+void BenchTesmira::repaint_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("track bar") << false;
+    QTest::newRow("grid") << true;
+}
+
+void BenchTesmira::repaint()
+{
+    QFETCH(bool, grid);
+    Row &row
+        = m_files.row(grid ? QStringLiteral("Grid repaint") : QStringLiteral("Track bar repaint"),
+                      QStringLiteral("ms"), {Target::Kind::MaxRatio, 1.2});
+    // The last page has the widest offsets and the thumb at the bottom.
+    forEachSize([](int size, FormFixture &f) {
+        showPageAt(f, pageAt(Place::End, fileSizes[std::size_t(size)].bytes));
+    });
+    QBENCHMARK
+    {
+        forEachSize(
+            [&row, grid](int size, FormFixture &f) {
+                QWidget *widget = grid ? f.form->StringGrid->viewport()
+                                       : static_cast<QWidget *>(f.form->TrackBar);
+                measure(row, size, [widget] { widget->repaint(); });
+            },
+            roundsPerIteration);
+    }
+}
+
+void BenchTesmira::writeCommands_data()
+{
+    QTest::addColumn<bool>("wholePage");
+    QTest::newRow("byte") << false;
+    QTest::newRow("page") << true;
+}
+
+void BenchTesmira::writeCommands()
+{
+    QFETCH(bool, wholePage);
+    Row &row = m_files.row(wholePage ? QStringLiteral("Write page + page display")
+                                     : QStringLiteral("Write byte + page display"),
+                           QStringLiteral("ms"), {Target::Kind::MaxRatio, 1.2});
+    forEachSize([](int, FormFixture &f) {
+        prepareWrites(f);
+        QCOMPARE(int {f.form->NewByteValue}, 1);
+    });
+    QBENCHMARK
+    {
+        forEachSize(
+            [&row, wholePage](int size, FormFixture &f) {
+                QPushButton *button = wholePage ? f.form->WritePageButton : f.form->WriteByteButton;
+                measure(row, size, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            },
+            roundsPerIteration);
+    }
+    verifyNoErrorBox();
+    forEachSize([](int, FormFixture &f) { QCOMPARE(f.cell(2, 1), QStringLiteral("01")); });
+}
+
+void BenchTesmira::thumbDrag()
+{
+    Row &rate = m_files.row(QStringLiteral("Thumb drag, pages shown"), QStringLiteral("per s"),
+                            {Target::Kind::MinValue, 60, largestSize});
+    Row &runs
+        = m_files.row(QStringLiteral("Thumb drag, page displays a move"), QStringLiteral("runs"));
+    // Too long a run for an adaptive benchmark loop: a few whole drags, the sizes in turns.
+    forEachSize(
+        [&](int size, FormFixture &f) {
+            tesmira::TrackBar *bar = f.form->TrackBar;
+            const auto pageDisplay = bar->OnChange;
+            int pageDisplays = 0;
+            bar->OnChange = [&] {
+                ++pageDisplays;
+                pageDisplay();
+            };
+            showPageAt(f, 0);
+            pageDisplays = 0;
+            const Stopwatch watch;
+            const int moves = dragThumbAcross(*bar);
+            rate.add(size, moves * 1000.0 / watch.milliseconds());
+            runs.add(size, double(pageDisplays) / moves);
+            bar->OnChange = pageDisplay;
+            QCOMPARE(bar->Position(), pageAt(Place::End, fileSizes[std::size_t(size)].bytes));
+        },
+        dragRounds);
+    verifyNoErrorBox();
+}
+
+void BenchTesmira::peakMemory()
+{
+    const QString unit = QStringLiteral("MiB");
+    const Target within {Target::Kind::MaxDifference, 2};
+    Row &whole = m_files.row(QStringLiteral("Peak memory of the process"), unit, within);
+    Row &paging = m_files.row(QStringLiteral("Peak memory, opening and paging"), unit, within);
+    Row &writing = m_files.row(QStringLiteral("Peak memory, both writes"), unit, within);
+    // A peak only grows within a process: each file gets processes of its own, taken in turns.
+    for (int run = 0; run < memoryRuns; ++run) {
+        for (int size = 0; size < int(fileSizes.size()); ++size) {
+            QProcess child;
+            // The open dialog starts in it: the same folder, the same files for every size.
+            child.setWorkingDirectory(m_folder->path());
+            child.start(QCoreApplication::applicationFilePath(), {peakMemoryOption, path(size)});
+            QVERIFY(child.waitForFinished(childTimeoutMs));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     child.readAllStandardError().constData());
+            const QList<QByteArray> figures = child.readAllStandardOutput().simplified().split(' ');
+            QCOMPARE(figures.size(), 3);
+            whole.add(size, figures[0].toDouble());
+            paging.add(size, figures[1].toDouble());
+            writing.add(size, figures[2].toDouble());
+        }
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // Qt's offscreen platform, as the tests use, unless another is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == peakMemoryOption)
+        return runPeakMemoryCase(argc, argv, QString::fromLocal8Bit(argv[2]));
+    QApplication application(argc, argv);
+    BenchTesmira bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "tesmira_bench.moc"
