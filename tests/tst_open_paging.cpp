@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QComboBox>
 
 #include <sys/stat.h>
 
@@ -252,6 +253,20 @@ private slots:
         QCOMPARE(f.form->OpenDialog->FileName, path);
         QVERIFY(f.form->OpenDialog->dialog());
         QCOMPARE(f.form->OpenDialog->dialog()->selectedFiles().value(0), path);
+    }
+
+    // One file type, shown as "*", that matches every file.
+    void dialogShowsOneFilter()
+    {
+        FormFixture f;
+        f.open(QString());
+        QFileDialog *dialog = f.form->OpenDialog->dialog();
+        QVERIFY(dialog);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->count(), 1);
+        QCOMPARE(types->currentText(), QStringLiteral("*"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
     }
 
     void reopeningTheOpenFile()
