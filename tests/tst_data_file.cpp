@@ -1,4 +1,5 @@
 #include "datafile/data_file.hpp"
+#include "datafile/errno_codes.hpp"
 
 #include <QDir>
 #include <QFile>

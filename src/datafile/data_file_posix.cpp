@@ -1,8 +1,8 @@
 #include "datafile/data_file.hpp"
 
-#include <array>
+#include "datafile/errno_codes.hpp"
+
 #include <cerrno>
-#include <utility>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -16,14 +16,9 @@ static_assert(sizeof(off_t) == sizeof(std::int64_t), "file offsets must be 64 bi
 
 namespace {
 
-thread_local std::int32_t t_pendingIoCode = IoCode::None;
-
-// The one message code that no operation of the file layer leaves; the table keeps it all the same.
-constexpr std::int32_t InvalidNumericInput = 106;
-
 void fail(std::int32_t code) noexcept
 {
-    t_pendingIoCode = code;
+    setPendingIoCode(code);
 }
 
 void failWithErrno(int errnoValue) noexcept
@@ -51,67 +46,6 @@ void transferred(ssize_t count, std::int32_t shortCode) noexcept
         fail(shortCode);
 }
 
-struct ErrnoTranslation
-{
-    int errnoValue;
-    std::int32_t code;
-};
-
-// How the system's failures read in the Windows numbering of the program's messages.
-// Anything not listed is a general failure (31).
-constexpr std::array errnoTranslations {
-    // No such file; Open turns it into PathNotFound when a folder on the path is missing.
-    ErrnoTranslation {ENOENT, IoCode::FileNotFound},
-    // A file's name used as a folder on the path.
-    ErrnoTranslation {ENOTDIR, IoCode::PathNotFound},
-    // The process's own table of open files is full.
-    ErrnoTranslation {EMFILE, IoCode::TooManyOpenFiles},
-    // The system-wide table of open files is full.
-    ErrnoTranslation {ENFILE, IoCode::TooManyOpenFiles},
-    // The user may not write the file or search a folder on the path.
-    ErrnoTranslation {EACCES, IoCode::AccessDenied},
-    // The file is immutable or append-only, or the operation is not permitted.
-    ErrnoTranslation {EPERM, IoCode::AccessDenied},
-    // The file lies on a read-only medium or mount.
-    ErrnoTranslation {EROFS, IoCode::AccessDenied},
-    // The name is that of a folder.
-    ErrnoTranslation {EISDIR, IoCode::AccessDenied},
-    // The handle is not (or no longer) valid.
-    ErrnoTranslation {EBADF, IoCode::InvalidHandle},
-    // The kernel ran out of memory for the call.
-    ErrnoTranslation {ENOMEM, IoCode::NotEnoughMemory},
-    // Nothing behind the name can be opened: a socket, a device without a driver or medium.
-    ErrnoTranslation {ENXIO, IoCode::NotReady},
-    // The device does not support the operation or is gone.
-    ErrnoTranslation {ENODEV, IoCode::NotReady},
-    // The file is a running program's executable, so nobody may write it.
-    ErrnoTranslation {ETXTBSY, IoCode::SharingViolation},
-    // The device is held exclusively by someone else (a mounted disk, for one).
-    ErrnoTranslation {EBUSY, IoCode::SharingViolation},
-    // No space left on the device.
-    ErrnoTranslation {ENOSPC, IoCode::DiskFull},
-    // The user's disk quota is used up.
-    ErrnoTranslation {EDQUOT, IoCode::DiskFull},
-    // The system refuses the name or the argument.
-    ErrnoTranslation {EINVAL, IoCode::InvalidName},
-    // The name is not valid in the file system's encoding.
-    ErrnoTranslation {EILSEQ, IoCode::InvalidName},
-    // The path or one of its parts is longer than the system allows.
-    ErrnoTranslation {ENAMETOOLONG, IoCode::FilenameTooLong},
-    // The file would grow beyond the largest size the file system or process allows.
-    ErrnoTranslation {EFBIG, IoCode::FileTooLarge},
-    // No data yet on a non-blocking pipe or device.
-    ErrnoTranslation {EAGAIN, IoCode::NoData},
-    // The same condition under its other name, a distinct value on some systems.
-    ErrnoTranslation {EWOULDBLOCK, IoCode::NoData},
-    // The device reported a hardware or transfer fault.
-    ErrnoTranslation {EIO, IoCode::IoDevice},
-    // Too many symbolic links on the path, or a loop among them.
-    ErrnoTranslation {ELOOP, IoCode::CannotResolveName},
-    // The object has no position: a seek on a pipe or socket.
-    ErrnoTranslation {ESPIPE, IoCode::InvalidFunction},
-};
-
 // The folder part of a path exists as a folder: everything before the last '/', the current
 // folder when there is none.
 bool folderPartExists(const std::string &name)
@@ -130,63 +64,6 @@ bool folderPartExists(const std::string &name)
 }
 
 } // namespace
-
-Exception::Exception(std::string message)
-    : m_message(std::move(message))
-{ }
-
-const char *Exception::what() const noexcept
-{
-    return m_message.c_str();
-}
-
-EInOutError::EInOutError(std::string message, std::int32_t errorCode)
-    : Exception(std::move(message))
-    , ErrorCode(errorCode)
-{ }
-
-std::int32_t windowsErrorFromErrno(int errnoValue) noexcept
-{
-    for (const auto &translation : errnoTranslations) {
-        if (translation.errnoValue == errnoValue)
-            return translation.code;
-    }
-    return IoCode::GeneralFailure;
-}
-
-std::string ioErrorMessage(std::int32_t code)
-{
-    switch (code) {
-    case IoCode::FileNotFound:
-        return "File not found";
-    case IoCode::PathNotFound:
-        return "Invalid filename";
-    case IoCode::TooManyOpenFiles:
-        return "Too many open files";
-    case IoCode::AccessDenied:
-        return "File access denied";
-    case IoCode::ReadBeyondEnd:
-        return "Read beyond end of file";
-    case IoCode::ShortWrite:
-        return "Disk full";
-    case InvalidNumericInput:
-        return "Invalid numeric input";
-    default:
-        return "I/O error " + std::to_string(code);
-    }
-}
-
-void ioCheck()
-{
-    const std::int32_t code = std::exchange(t_pendingIoCode, IoCode::None);
-    if (code != IoCode::None)
-        throw EInOutError(ioErrorMessage(code), code);
-}
-
-std::int32_t pendingIoCode() noexcept
-{
-    return t_pendingIoCode;
-}
 
 SystemCalls SystemCalls::posix() noexcept
 {
