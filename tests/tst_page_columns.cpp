@@ -1,13 +1,13 @@
 // The grid's cells sized to what the page display writes: every address and every row text
 // drawn whole in the window's font, and all 18 columns visible without a scroll bar.
 
+#include "cell_pictures.hpp"
 #include "test_support.hpp"
 
 #include "view/byte_text.hpp"
 #include "view/page_columns.hpp"
 #include "widgets/cell_painter.hpp"
 
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
 
@@ -15,7 +15,9 @@
 #include <limits>
 
 using tesmira::StringGrid;
+using testing::backgroundOf;
 using testing::FormFixture;
+using testing::inkRight;
 
 namespace {
 
@@ -33,53 +35,6 @@ void makeFile(const QString &path, qint64 size, const QByteArray &head)
     QCOMPARE(file.write(head), head.size());
 }
 
-// The picture of a cell as the grid draws it.
-QImage cellImage(const StringGrid &grid, int col, int row)
-{
-    const QRect rect = grid.visualRect(grid.model()->index(row, col));
-    return grid.viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The background colour of a cell that is neither current nor selected.
-QColor backgroundOf(const StringGrid &grid, int col, int row)
-{
-    const bool fixed = col == 0 || row == 0;
-    return grid.palette().color(fixed ? QPalette::Button : QPalette::Base);
-}
-
-// `text` drawn in the grid's font and a cell's colours, from the indent of a cell far wider than
-// any row.
-QImage fullText(const StringGrid &grid, int col, int row, int height, const QString &text)
-{
-    QImage image(1000, height, QImage::Format_RGB32);
-    // The font's size in points becomes pixels at the screen's resolution, as in the grid.
-    const int dotsPerMeter = qRound(grid.logicalDpiX() / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    const QColor background = backgroundOf(grid, col, row);
-    const bool fixed = col == 0 || row == 0;
-    image.fill(background);
-    QPainter painter(&image);
-    painter.setFont(grid.font());
-    painter.setPen(grid.palette().color(fixed ? QPalette::ButtonText : QPalette::Text));
-    const int indent = StringGrid::TextIndent;
-    tesmira::drawCellText(painter, QRect(indent, indent, image.width() - indent, height - indent),
-                          text, background, false);
-    return image;
-}
-
-// The rightmost pixel column that is not the background, -1 for none.
-int inkRight(const QImage &image, QRgb background)
-{
-    for (int x = image.width() - 1; x >= 0; --x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (image.pixel(x, y) != background)
-                return x;
-        }
-    }
-    return -1;
-}
-
 // Checks that the grid draws the text of a cell whole: the cell shows exactly what the full
 // text looks like, and all of it lies inside the cell. A text column row that the grid has no
 // room for may instead be drawn narrowed, filling the cell, but never simply cut.
@@ -87,8 +42,8 @@ void checkDrawnWhole(const StringGrid &grid, int col, int row, bool mayNarrow)
 {
     const QString text
         = col == textColumn ? tesmira::drawnCharacters(grid.Cells(col, row)) : grid.Cells(col, row);
-    const QImage cell = cellImage(grid, col, row);
-    const QImage full = fullText(grid, col, row, cell.height(), text);
+    const QImage cell = testing::cellImage(grid, col, row);
+    const QImage full = testing::fullText(grid, col, row, cell.height(), text);
     const QRgb background = backgroundOf(grid, col, row).rgb();
     const int right = inkRight(full, background);
     const QString where = QStringLiteral("%1 in column %2 (%3 pixels wide) ends at %4")
