@@ -211,13 +211,14 @@ void TestPageColumns::largestAddresses_data()
     QTest::newRow("empty file") << -1LL << true;
     QTest::newRow("2^40") << (qint64(1) << 40) << true;
     QTest::newRow("2^48") << (qint64(1) << 48) << true;
+    QTest::newRow("2^55 - 1") << (qint64(1) << 55) - 1 << true;
     QTest::newRow("largest") << std::numeric_limits<qint64>::max() << false;
 }
 
 // The grid as the window lays it out, sized for files larger than any at hand: the widest
-// address such a file shows is drawn whole. At 96 dots per inch every column stays visible up to
-// files of 2^48 bytes and more; past that the address needs more than the grid's room, and a
-// scroll bar reaches the columns that do not fit.
+// address such a file shows is drawn whole. At 96 dots per inch every column stays visible for
+// files of up to 2^55 bytes; past that the address needs more than the grid's room, and a scroll
+// bar reaches the columns that do not fit.
 void TestPageColumns::largestAddresses()
 {
     QFETCH(qint64, lastOffset);
