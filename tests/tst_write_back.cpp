@@ -301,6 +301,9 @@ private slots:
             writePastTheFileSizeLimitUnderIt();
             return;
         }
+        // The window's fonts are set up here first, so that a stale font cache is rewritten by
+        // this process and not by the child, under the limit.
+        const FormFixture fontsSetUp;
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
