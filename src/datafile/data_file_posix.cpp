@@ -223,8 +223,8 @@ void DataFile::writeRecord(std::uint8_t byte)
         fail(IoCode::AccessDenied);
         return;
     }
-    // The byte goes only into the file that the caption names: another program may have deleted,
-    // renamed or replaced it since the Open.
+    // The byte goes only into the file that the bound name still names: another program may have
+    // deleted, renamed or replaced it since the Open.
     if (const std::int32_t code = boundNameCode(m_name, m_handle); code != IoCode::None) {
         fail(code);
         return;

@@ -14,7 +14,7 @@ std::int32_t unopenableKindCode(const struct stat &status) noexcept
 {
     if (S_ISFIFO(status.st_mode))
         return IoCode::InvalidFunction;
-    // The code opening a socket's name has always given (ENXIO).
+    // The code of ENXIO, which opening a socket's name gives.
     if (S_ISSOCK(status.st_mode))
         return IoCode::NotReady;
     return IoCode::None;
