@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using testing::FormFixture;
 
 class TestMainWindow : public QObject
@@ -44,6 +46,24 @@ private slots:
         QCOMPARE(form.SelectedOffset, 0u);
         QCOMPARE(form.NewByteValue, 0u);
         QVERIFY(!form.windowIcon().isNull());
+    }
+
+    // The window carries the icon in every size installed for the desktop; at 16 pixels it
+    // shows the 16 x 16 picture itself, not a larger one scaled down.
+    void windowIcon()
+    {
+        FormFixture f;
+        const QIcon icon = f.form->windowIcon();
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(sizes,
+                 QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        const QString picture = QFINDTESTDATA("../data/icons/tesmira-16.png");
+        QVERIFY(!picture.isEmpty());
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        QCOMPARE(icon.pixmap(16).toImage().convertToFormat(format),
+                 QImage(picture).convertToFormat(format));
     }
 
     void gridShowsEveryCellWithoutScrollBars()
