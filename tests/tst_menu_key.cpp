@@ -113,6 +113,26 @@ private slots:
             [&] { return QApplication::focusWidget() == grid->InplaceEditor(); }, 2000));
     }
 
+    // After a bare Alt has given the menu bar the focus, F10 opens the menu as Down does there:
+    // Escape goes back to the highlighted menu bar, and a second Escape to the grid.
+    void afterAlt()
+    {
+        FormFixture f;
+        tesmira::TMainForm &form = *f.form;
+        QTest::keyClick(form.StringGrid, Qt::Key_Alt);
+        QCOMPARE(QApplication::focusWidget(), form.MainMenu);
+        QTest::keyClick(form.MainMenu, Qt::Key_F10);
+        QVERIFY(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
+        QCOMPARE(form.N1->activeAction(), form.N2);
+        QTest::keyClick(openMenu(), Qt::Key_Escape);
+        QVERIFY(menuClosed());
+        QCOMPARE(QApplication::focusWidget(), form.MainMenu);
+        QCOMPARE(form.MainMenu->activeAction(), form.N1->menuAction());
+        QTest::keyClick(form.MainMenu, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), form.StringGrid);
+        QVERIFY(!form.MainMenu->activeAction());
+    }
+
     // F10 with a modifier opens nothing.
     void otherKeysOpenNothing_data()
     {

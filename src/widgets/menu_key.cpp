@@ -51,6 +51,9 @@ void MenuKey::openFirstMenu()
         return;
     QMenu *menu = (*entry)->menu();
     stopWatching();
+    // After a bare Alt the menu bar holds the focus for the keyboard; Qt's own Escape then goes
+    // back to it, one step at a time, as from a menu opened there with Down.
+    const bool fromMenuBar = m_menuBar->hasFocus();
     m_menuBar->setActiveAction(*entry);
     if (!menu->isVisible())
         return;
@@ -58,6 +61,8 @@ void MenuKey::openFirstMenu()
     const auto item = std::find_if(items.begin(), items.end(), canHighlight);
     if (item != items.end())
         menu->setActiveAction(*item);
+    if (fromMenuBar)
+        return;
     m_opened = menu;
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToHide, this, &MenuKey::stopWatching);

@@ -173,18 +173,6 @@ def quit_with_keys(program):
         raise TestFailure(f"the program ended with code {program.process.returncode}, not 0")
 
 
-def push_buttons(program, root):
-    """The names of the push buttons under `root`."""
-    names = []
-    for child in root:
-        if child is None:
-            continue
-        if child.getRole() == program.atspi.ROLE_PUSH_BUTTON:
-            names.append(child.name)
-        names += push_buttons(program, child)
-    return names
-
-
 def check_language(session, executable, lang, cancel):
     """The open dialog's cancel button in the language of `lang`."""
     program = Program(session, [executable], env={"LANG": lang}, log_name=f"program-{lang}.log")
@@ -193,7 +181,8 @@ def check_language(session, executable, lang, cancel):
     program.key("F10", "Return")
     dialog = wait_for(lambda: program.top_levels(program.atspi.ROLE_DIALOG),
                       f"the open dialog under {lang}")[0]
-    buttons = wait_for(lambda: push_buttons(program, dialog), f"the dialog's buttons under {lang}")
+    buttons = wait_for(lambda: program.names(program.atspi.ROLE_PUSH_BUTTON, dialog),
+                       f"the dialog's buttons under {lang}")
     if cancel not in buttons:
         raise TestFailure(f"under {lang} the open dialog's buttons are {buttons}, expected "
                           f"{cancel!r} among them")

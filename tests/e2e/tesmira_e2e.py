@@ -108,16 +108,20 @@ class Program:
         table = self.table()
         return [table.getAccessibleAt(row, col).name for col in range(18)]
 
-    def labels(self, root=None):
+    def names(self, role, root=None):
+        """The names of every descendant of `root` (the main window) with `role`, in order."""
         root = root if root is not None else self.frame()
         found = []
         for child in root:
             if child is None:
                 continue
-            if child.getRole() == self.atspi.ROLE_LABEL:
+            if child.getRole() == role:
                 found.append(child.name)
-            found += self.labels(child)
+            found += self.names(role, child)
         return found
+
+    def labels(self, root=None):
+        return self.names(self.atspi.ROLE_LABEL, root)
 
     def slider(self):
         return self.control(self.atspi.ROLE_SLIDER)
