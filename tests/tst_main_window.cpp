@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <algorithm>
-
 using testing::FormFixture;
 
 class TestMainWindow : public QObject
@@ -48,22 +46,38 @@ private slots:
         QVERIFY(!form.windowIcon().isNull());
     }
 
-    // The window carries the icon in every size installed for the desktop; at 16 pixels it
-    // shows the 16 x 16 picture itself, not a larger one scaled down.
+    // The window carries the icon in every size installed for the desktop; each size shows its
+    // own picture (at 16 pixels the 16 x 16 one, not a larger one scaled down), a size between
+    // two the next larger picture scaled down, and a larger size the largest picture.
+    void windowIcon_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("shown");
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%d", size) << size << size << size;
+        QTest::newRow("between") << 20 << 32 << 20;
+        QTest::newRow("larger than all") << 300 << 256 << 256;
+    }
+
     void windowIcon()
     {
+        QFETCH(int, asked);
+        QFETCH(int, picture);
+        QFETCH(int, shown);
         FormFixture f;
         const QIcon icon = f.form->windowIcon();
-        QList<QSize> sizes = icon.availableSizes();
-        std::sort(sizes.begin(), sizes.end(),
-                  [](QSize a, QSize b) { return a.width() < b.width(); });
-        QCOMPARE(sizes,
+        QCOMPARE(icon.availableSizes(),
                  QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
-        const QString picture = QFINDTESTDATA("../data/icons/tesmira-16.png");
-        QVERIFY(!picture.isEmpty());
+        const QString file
+            = QFINDTESTDATA(QStringLiteral("../data/icons/tesmira-%1.png").arg(picture));
+        QVERIFY(!file.isEmpty());
         const auto format = QImage::Format_ARGB32_Premultiplied;
-        QCOMPARE(icon.pixmap(16).toImage().convertToFormat(format),
-                 QImage(picture).convertToFormat(format));
+        QImage expected = QImage(file).convertToFormat(format);
+        if (shown != picture)
+            expected = expected.scaled(shown, shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(shown, shown));
+        QCOMPARE(icon.pixmap(asked).toImage().convertToFormat(format), expected);
     }
 
     void gridShowsEveryCellWithoutScrollBars()
