@@ -49,6 +49,7 @@ class DescriptionEvents:
 
     def _record(self, event):
         try:
+            # Qt 6.4 sends the object, not the new text, with the event: read it back.
             self.seen.append((event.source.get_name(), event.source.get_description()))
         except GLib.Error:
             pass
