@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "app/main_form.hpp"
+#include "app/translations.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
@@ -55,6 +56,7 @@ int runApplication(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     initApplication();
+    installQtTranslations();
     TMainForm MainForm;
     MainForm.show();
     return QApplication::exec();
