@@ -15,8 +15,8 @@ namespace tesmira {
 
 namespace {
 
-constexpr char32_t firstControlPicture
-    = 0x2400; // SYMBOL FOR NULL; the 31 after it picture 01h..1Fh
+// SYMBOL FOR NULL; the 31 after it picture the control codes 01h to 1Fh.
+constexpr char32_t firstControlPicture = 0x2400;
 constexpr char32_t spacePicture = 0x2420;
 constexpr char32_t deletePicture = 0x2421;
 constexpr char32_t deleteCode = 0x7F;
@@ -132,7 +132,7 @@ void drawChip(QPainter &painter, const Piece &chip, const QColor &background)
     const QFontMetricsF metrics(font);
     const QFont digitFont = chipFont(font);
     const QFontMetricsF digitMetrics(digitFont);
-    // The patch spans the font's capital letters and a pixel more above and below.
+    // The patch spans the font's capital letters and a unit more above and below.
     const qreal digitsWidth = digitMetrics.horizontalAdvance(chip.text);
     const qreal unit = chipUnit(metrics);
     const qreal top = std::round(metrics.ascent() - metrics.capHeight()) - unit;
