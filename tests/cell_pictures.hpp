@@ -48,7 +48,8 @@ QImage cellPicture(const tesmira::StringGrid &grid, int col, int row, QSize size
     return image;
 }
 
-// `text` as the grid draws it, from the indent of a cell far wider than any row.
+// `text` as the grid draws it, from the indent of a cell far wider than any row and `height`
+// high.
 inline QImage fullText(const tesmira::StringGrid &grid, int col, int row, int height,
                        const QString &text)
 {
@@ -73,6 +74,18 @@ inline int inkRight(const QImage &image, QRgb background)
         for (int y = 0; y < image.height(); ++y) {
             if (image.pixel(x, y) != background)
                 return x;
+        }
+    }
+    return -1;
+}
+
+// The lowest pixel row that is not the background, -1 for none.
+inline int inkBottom(const QImage &image, QRgb background)
+{
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                return y;
         }
     }
     return -1;

@@ -43,7 +43,8 @@ void checkDrawnWhole(const StringGrid &grid, int col, int row, bool mayNarrow)
     const QString text
         = col == textColumn ? tesmira::drawnCharacters(grid.Cells(col, row)) : grid.Cells(col, row);
     const QImage cell = testing::cellImage(grid, col, row);
-    const QImage full = testing::fullText(grid, col, row, cell.height(), text);
+    // Twice the cell's height, to see whether the text reaches below the cell.
+    const QImage full = testing::fullText(grid, col, row, 2 * cell.height(), text);
     const QRgb background = backgroundOf(grid, col, row).rgb();
     const int right = inkRight(full, background);
     const QString where = QStringLiteral("%1 in column %2 (%3 pixels wide) ends at %4")
@@ -52,6 +53,8 @@ void checkDrawnWhole(const StringGrid &grid, int col, int row, bool mayNarrow)
                               .arg(cell.width())
                               .arg(right);
     QVERIFY2(right > 0, qPrintable(where));
+    QVERIFY2(testing::inkBottom(full, background) < cell.height(),
+             qPrintable(where + QStringLiteral(", below the cell")));
     const QImage cut = full.copy(0, 0, cell.width(), cell.height());
     if (right < cell.width()) {
         QVERIFY2(cell == cut, qPrintable(where));
