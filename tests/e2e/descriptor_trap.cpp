@@ -93,7 +93,8 @@ int openThrough(const char *name, const char *path, int flags, mode_t mode,
 
 } // namespace
 
-// The open calls, each with its optional mode argument.
+// The program's open calls (it is built without _FILE_OFFSET_BITS, so never the "64" ones), each
+// with its optional mode argument.
 extern "C" {
 
 int open(const char *path, int flags, ...)
@@ -105,15 +106,6 @@ int open(const char *path, int flags, ...)
     return openThrough("open", path, flags, mode);
 }
 
-int open64(const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return openThrough("open64", path, flags, mode);
-}
-
 int openat(int folder, const char *path, int flags, ...)
 {
     va_list arguments;
@@ -121,14 +113,5 @@ int openat(int folder, const char *path, int flags, ...)
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     return openThrough("openat", path, flags, mode, folder);
-}
-
-int openat64(int folder, const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return openThrough("openat64", path, flags, mode, folder);
 }
 }
