@@ -76,7 +76,8 @@ def main():
         wait_equal(program.caption, TITLE, "the caption after the failed Open")
 
         os.kill(pid, signal.SIGUSR1)
-        wait_for(lambda: open_descriptors(pid) < limit // 2, "the trap to give the descriptors back")
+        wait_for(lambda: open_descriptors(pid) < limit // 2,
+                 "the trap to give the descriptors back")
         open_file(program, path)
         expect_page(program, 0, "after the descriptors came back")
         quit_program(program)
