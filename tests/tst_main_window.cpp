@@ -46,6 +46,40 @@ private slots:
         QVERIFY(!form.windowIcon().isNull());
     }
 
+    // The window carries the icon in every size installed for the desktop; each size shows its
+    // own picture (at 16 pixels the 16 x 16 one, not a larger one scaled down), a size between
+    // two the next larger picture scaled down, and a larger size the largest picture.
+    void windowIcon_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("shown");
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%d", size) << size << size << size;
+        QTest::newRow("between") << 20 << 32 << 20;
+        QTest::newRow("larger than all") << 300 << 256 << 256;
+    }
+
+    void windowIcon()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, picture);
+        QFETCH(int, shown);
+        FormFixture f;
+        const QIcon icon = f.form->windowIcon();
+        QCOMPARE(icon.availableSizes(),
+                 QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        const QString file
+            = QFINDTESTDATA(QStringLiteral("../data/icons/tesmira-%1.png").arg(picture));
+        QVERIFY(!file.isEmpty());
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        QImage expected = QImage(file).convertToFormat(format);
+        if (shown != picture)
+            expected = expected.scaled(shown, shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(shown, shown));
+        QCOMPARE(icon.pixmap(asked).toImage().convertToFormat(format), expected);
+    }
+
     void gridShowsEveryCellWithoutScrollBars()
     {
         FormFixture f;

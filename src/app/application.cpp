@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "app/main_form.hpp"
+#include "app/translations.hpp"
 #include "app/window_system.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
@@ -57,6 +58,7 @@ int runApplication(int argc, char *argv[])
     prepareWindowSystem();
     QApplication application(qtArgc, argv);
     initApplication();
+    installQtTranslations();
     TMainForm MainForm;
     MainForm.show();
     return QApplication::exec();

@@ -1,5 +1,7 @@
 #include "app/main_form.hpp"
 
+#include "app/accessible_names.hpp"
+#include "app/program_icon.hpp"
 #include "edit/byte_entry.hpp"
 #include "edit/cell_text.hpp"
 #include "edit/write_back.hpp"
@@ -8,23 +10,18 @@
 #include "view/page_display.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
+#include "widgets/menu_key.hpp"
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 
 #include <array>
 #include <cmath>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(tesmira);
-}
 
 namespace tesmira {
 
@@ -87,9 +84,8 @@ private:
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
-    initResources();
     setWindowTitle(QStringLiteral("Тесмира"));
-    setWindowIcon(QIcon(QStringLiteral(":/tesmira/tesmira-16.png")));
+    setWindowIcon(programIcon());
     setFont(windowFont());
     const LayoutScale scaled(font());
 
@@ -105,6 +101,7 @@ TMainForm::TMainForm(QWidget *parent)
     N3 = N1->addAction(QStringLiteral("Записать как..."));
     N4 = N1->addSeparator();
     N5 = N1->addAction(QStringLiteral("Выход"));
+    new MenuKey(MainMenu);
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
@@ -136,6 +133,7 @@ TMainForm::TMainForm(QWidget *parent)
     WritePageButton = new QPushButton(QStringLiteral("Записать страницу в файл"), client);
     WritePageButton->setGeometry(scaled(writePageButtonRect));
     WritePageButton->setAutoDefault(false);
+    nameForScreenReaders(*StringGrid, *TrackBar);
 
     setTabOrder(StringGrid, TrackBar);
     setTabOrder(TrackBar, WriteByteButton);

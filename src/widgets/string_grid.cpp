@@ -1,5 +1,6 @@
 #include "widgets/string_grid.hpp"
 
+#include "widgets/grid_accessibility.hpp"
 #include "widgets/guarded.hpp"
 
 #include <QAbstractItemDelegate>
@@ -92,6 +93,17 @@ public:
         return {};
     }
 
+    // A screen reader's headers: the fixed row's and the fixed column's cells.
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override
+    {
+        const bool columns = orientation == Qt::Horizontal;
+        if (section < 0 || section >= (columns ? StringGrid::ColCount : StringGrid::RowCount))
+            return {};
+        const QString &fixedCell = columns ? text(section, 0) : text(0, section);
+        return m_headers.headerData(orientation, section, fixedCell, role);
+    }
+
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
@@ -107,6 +119,16 @@ public:
         m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
         const QModelIndex cell = index(row, col);
         emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
+        if (row < StringGrid::FixedRows)
+            emit headerDataChanged(Qt::Horizontal, col, col);
+        if (col < StringGrid::FixedCols)
+            emit headerDataChanged(Qt::Vertical, row, row);
+    }
+
+    void setColumnHeaderName(int col, const QString &name)
+    {
+        m_headers.setColumnName(col, name);
+        emit headerDataChanged(Qt::Horizontal, col, col);
     }
 
     // What is drawn in the cell; a failing drawn-text function leaves the text itself.
@@ -131,6 +153,7 @@ public:
 private:
     std::array<std::array<QString, StringGrid::ColCount>, StringGrid::RowCount> m_cells;
     std::array<std::function<QString(const QString &)>, StringGrid::ColCount> m_drawnText;
+    GridHeaders m_headers;
 };
 
 // Draws a cell: fixed cells in the button colour, the Shift range highlighted, the current cell
@@ -642,6 +665,12 @@ void StringGrid::setDrawnText(int col, std::function<QString(const QString &)> d
 {
     checkCol(col);
     d->model->setDrawnText(col, std::move(drawnText));
+}
+
+void StringGrid::setColumnHeaderName(int col, const QString &name)
+{
+    checkCol(col);
+    d->model->setColumnHeaderName(col, name);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent *event)

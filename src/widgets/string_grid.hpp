@@ -64,6 +64,11 @@ public:
     // the text. Throws std::out_of_range for a column outside the grid.
     void setDrawnText(int col, std::function<QString(const QString &)> drawnText);
 
+    // A screen reader heads each column with its cell in the fixed row and each row with its cell
+    // in the fixed column; this names a column whose fixed-row cell is empty (an empty name
+    // removes it). Throws std::out_of_range for a column outside the grid.
+    void setColumnHeaderName(int col, const QString &name);
+
     std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
     std::function<void(int col, int row, QString &value)> OnGetEditText;
     std::function<void(int col, int row, const QString &value)> OnSetEditText;

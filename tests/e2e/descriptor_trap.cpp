@@ -1,8 +1,9 @@
 // Preloaded into the program by the end-to-end test of a process that runs out of file
-// descriptors. The first time the program opens the file that DESCRIPTOR_TRAP_PATH names for
-// reading and writing (as the Open command does; the file dialog only reads it), the library takes
-// every free descriptor before the open goes on, so that the real open fails with EMFILE as in a
-// process that has too many files open. SIGUSR1 gives them all back.
+// descriptors. The first time the program opens the file that DESCRIPTOR_TRAP_PATH names other
+// than for reading alone (as the Open command does, to resolve the name and to write; the file
+// dialog only reads it), the library takes every free descriptor before the open goes on, so that
+// the real open fails with EMFILE as in a process that has too many files open. SIGUSR1 gives
+// them all back.
 
 #include <atomic>
 #include <cerrno>
@@ -59,7 +60,7 @@ bool isTrapPath(const char *path) noexcept
 
 void springTrap(const char *path, int flags) noexcept
 {
-    if ((flags & O_ACCMODE) == O_RDWR && isTrapPath(path) && g_armed.exchange(false))
+    if ((flags & (O_ACCMODE | O_PATH)) != O_RDONLY && isTrapPath(path) && g_armed.exchange(false))
         takeEveryDescriptor();
 }
 

@@ -209,7 +209,7 @@ class DesktopSession:
 
     def start_program(self, argv, log_name="program.log", env=None):
         """Starts the program with Qt's X11 platform and accessibility on, and the variables of
-        `env` added to the session's; returns its Popen."""
+        `env` (a locale, say) over the session's; returns its Popen."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    **(env or {}))
         with open(os.path.join(self.dir, log_name), "wb") as log:

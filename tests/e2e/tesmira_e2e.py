@@ -41,7 +41,7 @@ def hex_cells(data):
 class Program:
     """The running program, seen through AT-SPI and driven with xdotool."""
 
-    def __init__(self, session, argv, env=None):
+    def __init__(self, session, argv, env=None, log_name="program.log"):
         # The accessibility library finds the buses from the environment that the session set.
         import pyatspi
         from gi.repository import Atspi
@@ -50,7 +50,7 @@ class Program:
         Atspi.set_timeout(3000, 3000)
         self.atspi = pyatspi
         self.session = session
-        self.process = session.start_program(argv, env=env)
+        self.process = session.start_program(argv, log_name, env)
         self.executable = os.path.basename(argv[0])
         self.app = wait_for(self._find_application,
                             f"{argv[0]} to show its window on the accessibility bus", limit=10)
@@ -108,16 +108,20 @@ class Program:
         table = self.table()
         return [table.getAccessibleAt(row, col).name for col in range(18)]
 
-    def labels(self, root=None):
+    def names(self, role, root=None):
+        """The names of every descendant of `root` (the main window) with `role`, in order."""
         root = root if root is not None else self.frame()
         found = []
         for child in root:
             if child is None:
                 continue
-            if child.getRole() == self.atspi.ROLE_LABEL:
+            if child.getRole() == role:
                 found.append(child.name)
-            found += self.labels(child)
+            found += self.names(role, child)
         return found
+
+    def labels(self, root=None):
+        return self.names(self.atspi.ROLE_LABEL, root)
 
     def slider(self):
         return self.control(self.atspi.ROLE_SLIDER)
@@ -235,9 +239,9 @@ def answer_open_dialog(program, path):
              "the open dialog to close")
 
 
-def open_file(program, path):
+def open_file(program, path, size=len(FIXTURE)):
     answer_open_dialog(program, path)
-    wait_equal(program.caption, f"Открыт файл {path} размер {len(FIXTURE)} байт",
+    wait_equal(program.caption, f"Открыт файл {path} размер {size} байт",
                "the caption naming the opened file")
     program.focus()
 
