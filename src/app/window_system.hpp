@@ -9,7 +9,7 @@ namespace tesmira {
 // that has run out of descriptors the kernel drops that descriptor, the X connection breaks and
 // Qt waits for the memory for ever: the error box reporting "Too many open files" would freeze
 // the program for good. The pixels therefore travel through the X connection itself, which needs
-// no descriptor; on a local server a repaint of the window costs no more.
+// no descriptor; on a local server a small repaint costs a fifth of a millisecond more.
 void prepareWindowSystem();
 
 } // namespace tesmira
