@@ -195,23 +195,35 @@ def check_first_look(program):
         raise TestFailure(f"the window has no 16 x 16 icon: {icon[:200]!r}")
 
 
-def check_write_without_file(program):
-    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+def error_box(program, after):
+    """Waits for the error box shown `after` something; checks its caption and returns it."""
     box = wait_for(lambda: program.top_levels(program.atspi.ROLE_ALERT),
-                   "the error box after a write with no file open")[0]
+                   f"the error box {after}")[0]
     if box.name != program.executable:
         raise TestFailure(f"the error box's caption is {box.name!r}, "
                           f"expected the program's name {program.executable!r}")
-    wait_equal(lambda: program.labels(box), ["I/O error 103."], "the error box's text")
+    return box
+
+
+def dismiss(program, box):
+    """Closes the error box with its OK button."""
     program.click(program.find(box, program.atspi.ROLE_PUSH_BUTTON, "OK"))
     wait_for(lambda: not program.top_levels(program.atspi.ROLE_ALERT),
              "the error box to close on OK")
+
+
+def check_write_without_file(program):
+    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+    box = error_box(program, "after a write with no file open")
+    wait_equal(lambda: program.labels(box), ["I/O error 103."], "the error box's text")
+    dismiss(program, box)
     wait_equal(program.caption, TITLE, "the caption after the error box")
     if any(program.grid_row(1)):
         raise TestFailure(f"the failed write changed row 1: {program.grid_row(1)}")
 
 
-def open_file(program, path, size=len(FIXTURE)):
+def answer_open_dialog(program, path):
+    """Chooses "Открыть" and confirms the open dialog with `path` typed into its name box."""
     program.choose_menu_item("Файл", "Открыть")
     dialog = wait_for(lambda: program.top_levels(program.atspi.ROLE_DIALOG),
                       "the open dialog")[0]
@@ -225,6 +237,10 @@ def open_file(program, path, size=len(FIXTURE)):
     program.key("Return")
     wait_for(lambda: not program.top_levels(program.atspi.ROLE_DIALOG),
              "the open dialog to close")
+
+
+def open_file(program, path, size=len(FIXTURE)):
+    answer_open_dialog(program, path)
     wait_equal(program.caption, f"Открыт файл {path} размер {size} байт",
                "the caption naming the opened file")
     program.focus()
