@@ -67,28 +67,31 @@ inline QImage qtText(const tesmira::StringGrid &grid, int col, int row, QSize si
     });
 }
 
+// The smallest rectangle holding every pixel that is not the background; empty for none.
+inline QRect inkBounds(const QImage &image, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 // The rightmost pixel column that is not the background, -1 for none.
 inline int inkRight(const QImage &image, QRgb background)
 {
-    for (int x = image.width() - 1; x >= 0; --x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (image.pixel(x, y) != background)
-                return x;
-        }
-    }
-    return -1;
+    const QRect bounds = inkBounds(image, background);
+    return bounds.isEmpty() ? -1 : bounds.right();
 }
 
 // The lowest pixel row that is not the background, -1 for none.
 inline int inkBottom(const QImage &image, QRgb background)
 {
-    for (int y = image.height() - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != background)
-                return y;
-        }
-    }
-    return -1;
+    const QRect bounds = inkBounds(image, background);
+    return bounds.isEmpty() ? -1 : bounds.bottom();
 }
 
 } // namespace testing
