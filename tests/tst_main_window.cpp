@@ -85,11 +85,12 @@ private slots:
         FormFixture f;
         tesmira::StringGrid *grid = f.form->StringGrid;
         QList<int> widths;
-        for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
+        for (int col = 0; col < tesmira::StringGrid::ColCount - 1; ++col)
             widths << grid->ColWidths(col);
-        QCOMPARE(
-            widths,
-            QList<int>({60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 142}));
+        QCOMPARE(widths,
+                 QList<int>({60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}));
+        // The text column is wider than 142 only as far as its rows need and the grid has room.
+        QVERIFY(grid->ColWidths(17) >= 142);
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
         QVERIFY(!grid->verticalScrollBar()->isVisible());
         const QRect last = grid->visualRect(grid->model()->index(16, 17));
@@ -125,8 +126,15 @@ private slots:
         QCOMPARE(f.form->WritePageButton->geometry(),
                  QRect(scaled(272), scaled(520), scaled(209), scaled(25)));
         QCOMPARE(f.form->EditByteLabel->pos(), QPoint(scaled(80), scaled(488)));
-        QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
-        QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
+        // The cells grow only with the texts they need to show whole in the larger font.
+        QVERIFY(f.form->StringGrid->ColWidths(0) >= 60);
+        QVERIFY(f.form->StringGrid->ColWidths(1) >= 30);
+        QVERIFY(f.form->StringGrid->RowHeights(1) >= 16);
+        if (scale == 1) {
+            QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
+            QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
+            QCOMPARE(f.form->StringGrid->RowHeights(1), 16);
+        }
         // The run on the large screen must really have grown the font.
         QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
     }

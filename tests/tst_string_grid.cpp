@@ -42,6 +42,7 @@ private slots:
 
     void startState();
     void outsideTheGrid();
+    void rowHeights();
     void drawing();
     void focusFrame();
     void keyMoves_data();
@@ -275,6 +276,21 @@ void TestStringGrid::outsideTheGrid()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->ColWidths(18));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setColWidths(-1, 10));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setDrawnText(18, {}));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->RowHeights(17));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setRowHeights(-1, 20));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setCondensedText(18, true));
+}
+
+// A row's height moves the rows below it; a negative height counts as 0.
+void TestStringGrid::rowHeights()
+{
+    m_grid->setRowHeights(3, 30);
+    QCOMPARE(m_grid->RowHeights(3), 30);
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(3, 1)), QRect(61, 51, 30, 30));
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(4, 1)), QRect(61, 82, 30, 16));
+    m_grid->setRowHeights(3, -5);
+    QCOMPARE(m_grid->RowHeights(3), 0);
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(4, 1)).top(), 52);
 }
 
 void TestStringGrid::drawing()

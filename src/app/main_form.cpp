@@ -7,6 +7,7 @@
 #include "edit/write_back.hpp"
 #include "view/byte_text.hpp"
 #include "view/open_command.hpp"
+#include "view/page_columns.hpp"
 #include "view/page_display.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
@@ -160,6 +161,8 @@ TMainForm::TMainForm(QWidget *parent)
     };
 
     FormCreate(this);
+    m_pageColumns = std::make_unique<PageColumns>(*StringGrid);
+    m_pageColumns->fitAddresses(TrackBar->Max());
 }
 
 TMainForm::~TMainForm() = default;
@@ -195,6 +198,7 @@ void TMainForm::N2Click(QObject * /*Sender*/)
 
 void TMainForm::TrackBarChange(QObject * /*Sender*/)
 {
+    m_pageColumns->fitAddresses(TrackBar->Max());
     showPage(*StringGrid, *TrackBar, DataFile);
 }
 
