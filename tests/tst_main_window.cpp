@@ -253,6 +253,15 @@ private slots:
                                                << "Prog";
         QTest::newRow("Cyrillic") << "/opt/ТЕСМИРА"
                                   << "Тесмира";
+#ifdef Q_OS_WIN
+        QTest::newRow("backslashes") << "C:\\Program Files\\Tesmira\\AbcDef.exe"
+                                     << "Abcdef";
+        QTest::newRow("slash after the last backslash") << "C:\\Tools\\x.y/XYZ.EXE"
+                                                        << "Xyz";
+#else
+        QTest::newRow("backslash in a Linux name") << "/opt/Ab\\Cd.bin"
+                                                   << "Ab\\cd";
+#endif
     }
 
     void applicationTitle()

@@ -334,7 +334,9 @@ private slots:
             << QStringLiteral("nowhere/missing.bin") << QStringLiteral("Invalid filename.");
         QTest::newRow("read-only file")
             << QStringLiteral("readonly.bin") << QStringLiteral("File access denied.");
+#ifndef Q_OS_WIN
         QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("I/O error 1.");
+#endif
     }
 
     void openFailures()
@@ -344,7 +346,9 @@ private slots:
         FormFixture f;
         const QString readOnly = f.file(QStringLiteral("readonly.bin"), "ro");
         QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+#ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600), 0);
+#endif
 
         f.open(f.path(name));
         QCOMPARE(f.answerer.texts(), QStringList {message});

@@ -15,6 +15,7 @@ namespace {
 
 const QByteArray twentyBytes("ABCDEFGHIJKLMNOPQRST");
 
+#ifndef Q_OS_WIN
 // A write call that succeeds a set number of times, then fails as a full disk does.
 int g_writesLeft = 0;
 ssize_t writeThenFail(int fd, const void *buffer, size_t count)
@@ -24,6 +25,7 @@ ssize_t writeThenFail(int fd, const void *buffer, size_t count)
     errno = ENOSPC;
     return -1;
 }
+#endif
 
 } // namespace
 
@@ -161,6 +163,9 @@ private slots:
         QCOMPARE(f.cell(0, 1), QString());
     }
 
+    // The Linux file layer's faults: a failing system call, a full device, a file deleted while
+    // open (Windows refuses to delete an open file).
+#ifndef Q_OS_WIN
     // A failure in the middle of a page write: the bytes before it are written, the ones after
     // it are not, and the grid keeps what the user typed.
     void failureInTheMiddleOfAPageWrite()
@@ -205,6 +210,8 @@ private slots:
             QStringList({QStringLiteral("File not found."), QStringLiteral("File not found.")}));
         QCOMPARE(f.cell(1, 1), QStringLiteral("41"));
     }
+
+#endif
 
     // An empty file gets nothing from the page write, and the page is shown again.
     void pageWriteOfAnEmptyFile()

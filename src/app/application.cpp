@@ -1,11 +1,13 @@
 #include "app/application.hpp"
 
 #include "app/main_form.hpp"
+#include "app/start_state.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
 
 #include <QApplication>
+#include <QDir>
 
 namespace tesmira {
 
@@ -15,7 +17,9 @@ QString g_title;
 
 QString titleFromExecutable(const QString &executablePath)
 {
-    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    // On Windows the name follows the last backslash; Qt reports the path with slashes.
+    const QString path = QDir::toNativeSeparators(executablePath);
+    QString name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
     const qsizetype fullStop = name.indexOf(QLatin1Char('.'));
     if (fullStop >= 0)
         name.truncate(fullStop);
@@ -56,7 +60,7 @@ int runApplication(int argc, char *argv[])
     QApplication application(qtArgc, argv);
     initApplication();
     TMainForm MainForm;
-    MainForm.show();
+    showAsLaunched(MainForm, launcherStartState());
     return QApplication::exec();
 }
 
