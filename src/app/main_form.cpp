@@ -54,8 +54,8 @@ constexpr std::int64_t initialPageSize = 2;
 QFont windowFont()
 {
 #ifdef Q_OS_WIN
-    // The dialog font of Windows (Tahoma); "Sans Serif" is no family there.
-    QFont font(QStringLiteral("MS Shell Dlg 2"), 8);
+    // The dialog font of Windows; "Sans Serif" names no family there.
+    QFont font(QStringLiteral("Tahoma"), 8);
 #else
     QFont font(QStringLiteral("Sans Serif"), 8);
 #endif
