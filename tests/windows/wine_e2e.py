@@ -29,12 +29,16 @@ WINESERVER = "/usr/lib/wine/wineserver"
 # A new prefix's first program, and Wine's own desktop process, start slowly.
 START_LIMIT = 60.0
 
-FIXTURE = bytes((offset * 37 + 11) % 256 for offset in range(1000))
+# 1000 bytes, as in the Linux end-to-end test: a first row of text in code page 1251, then bytes
+# with a glyph each in varied order, and a last row of 8.
+GLYPHS = bytes(range(0x21, 0x7F)) + bytes(range(0xC0, 0x100))
+FIXTURE = ("Тесмира, проба 1".encode("cp1251")
+           + bytes(GLYPHS[(offset * 37) % len(GLYPHS)] for offset in range(16, 992)) + b"END.bin!")
 
 
 def windows_path(path):
-    """The name of a Linux path on Wine's drive Z:."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+    """The name of a Linux path on Wine's drive Z:, with slashes as Qt's file dialog gives it."""
+    return "Z:" + os.path.abspath(path)
 
 
 class Wine:
@@ -92,6 +96,13 @@ class Program:
     def caption(self):
         return self.xdotool("getwindowname", self.window).rstrip("\n")
 
+    def maximised(self):
+        """Whether the window asks the window manager to be maximised both ways."""
+        state = subprocess.run(["xprop", "-id", self.window, "_NET_WM_STATE"],
+                               env=self.session.env, capture_output=True, text=True).stdout
+        return ("_NET_WM_STATE_MAXIMIZED_VERT" in state
+                and "_NET_WM_STATE_MAXIMIZED_HORZ" in state)
+
     def geometry(self, window=None):
         """The window's place and size on the screen: x, y, width, height."""
         values = {}
@@ -109,7 +120,7 @@ class Program:
         self.xdotool("key", "--clearmodifiers", "--delay", "50", *keys)
 
     def type(self, text):
-        self.xdotool("type", "--delay", "30", text)
+        self.xdotool("type", "--delay", "40", text)
 
     def click_at(self, x, y):
         self.xdotool("mousemove", "--sync", x, y, "click", "1")
@@ -163,14 +174,44 @@ class Program:
         self.menu_item(["Down"])
         dialog, _ = self.new_window(known, "the open dialog")
         self.focus(dialog)
-        # The dialog picks files by type-ahead while the name is typed; "|" and BackSpace end that.
-        self.type(path + "|")
-        self.key("BackSpace", "Return")
+
+        # Wine now and then loses a shifted character of typed text; the name box is read back
+        # through the clipboard, and typed again until it holds the path.
+        def typed():
+            self.key("ctrl+a")
+            self.type(path)
+            self.key("ctrl+a", "ctrl+c")
+            return self.clipboard() == path
+        wait_for(typed, f"the dialog's name box to hold {path!r}", limit=20)
+        self.key("Return")
         wait_for(lambda: dialog not in self.windows(), "the open dialog to close")
+
+
+class Layout:
+    """Where the window's controls are on the screen: the window's design at its font's height
+    of 13 pixels (which the window's size shows), under the menu bar."""
+
+    CLIENT = (869, 582)
+
+    def __init__(self, program):
+        x, y, width, height = program.geometry()
+        if width != self.CLIENT[0] or height <= self.CLIENT[1]:
+            raise TestFailure(f"the window is {width} x {height}, expected a client area of "
+                              f"{self.CLIENT[0]} x {self.CLIENT[1]} under the menu bar")
+        self.x, self.y = x, y + height - self.CLIENT[1]
+        # "Записать байт в файл": (80, 520), 161 x 25.
+        self.write_byte = (self.x + 80 + 80, self.y + 520 + 12)
+
+    def cell(self, col, row):
+        """The middle of a grid cell (col >= 1, row >= 1): the grid at (80, 8) inside a frame of
+        2, column 0 60 pixels wide, byte columns 30, rows 16, each with a grid line of 1."""
+        return (self.x + 80 + 2 + 61 + (col - 1) * 31 + 15, self.y + 8 + 2 + row * 17 + 8)
 
 
 def check_start(program):
     wait_equal(program.caption, TITLE, "the caption at start")
+    if program.maximised():
+        raise TestFailure("the window started maximised without being asked to")
 
 
 def check_write_without_file(program, write_byte):
@@ -182,23 +223,22 @@ def check_write_without_file(program, write_byte):
     wait_equal(program.caption, TITLE, "the caption after the error box")
 
 
-def check_open_and_write(program, path, write_byte):
-    shown = windows_path(path).replace("\\", "/")
+def check_open_and_write(program, path, layout):
     program.open_file(windows_path(path))
-    wait_equal(program.caption, f"Открыт файл {shown} размер {len(FIXTURE)} байт",
+    wait_equal(program.caption, f"Открыт файл {windows_path(path)} размер {len(FIXTURE)} байт",
                "the caption naming the opened file")
     program.focus()
-    # The grid keeps the focus and its cell at offset 0; five steps right select offset 5.
-    program.key("Right", "Right", "Right", "Right", "Right")
+    program.click_at(*layout.cell(6, 1))
     program.type("41")
-    program.key("Return")
-    program.click_at(*write_byte)
+    program.click_at(*layout.write_byte)
     expected = FIXTURE[:5] + b"\x41" + FIXTURE[6:]
 
     def on_disk():
         with open(path, "rb") as data:
-            return data.read()
-    wait_equal(on_disk, expected, "the bytes on disk after the write")
+            written = data.read()
+        # The first bytes and the length tell a failure apart; the whole file must match.
+        return written[:16].hex(" ") if written != expected else "as expected"
+    wait_equal(on_disk, "as expected", "the bytes on disk after writing 41h at offset 5")
 
 
 def check_sharing_violation(program, wine, holder, path):
@@ -235,12 +275,11 @@ def quit_program(program):
 
 
 def check_maximised_start(session, wine, exe):
-    """`start /max` asks for a maximised window: it covers the screen (no window manager, no
-    taskbar), and Alt+F4 ends the program with code 0."""
+    """`start /max` asks for a maximised window. Wine leaves maximising to the window manager,
+    which this desktop has none of: the request shows in the window's state for one. Alt+F4
+    then ends the program with code 0."""
     program = Program(session, wine, ["start", "/wait", "/max", "/unix", exe])
-    width, height = session.width, session.height
-    wait_equal(lambda: program.geometry()[2:], (width, height),
-               "the window started with start /max to fill the screen")
+    wait_for(lambda: program.maximised(), "the window started with start /max to be maximised")
     program.focus()
     program.key("alt+F4")
     wait_for(lambda: program.process.poll() is not None, "the program to end after Alt+F4")
@@ -267,18 +306,14 @@ def main():
             os.chmod(exe, 0o755)
             program = Program(session, wine, [exe])
             check_start(program)
-            x, y, _, _ = program.geometry()
-            # The button "Записать байт в файл": (80, 520) in the client area, 161 x 25, under the
-            # menu bar.
-            menu_height = program.geometry()[3] - 582
-            write_byte = (x + 80 + 80, y + menu_height + 520 + 12)
-            check_write_without_file(program, write_byte)
+            layout = Layout(program)
+            check_write_without_file(program, layout.write_byte)
             folder = os.path.join(session.env["HOME"], "files")
             os.mkdir(folder)
             path = os.path.join(folder, "probe.bin")
             with open(path, "wb") as fixture:
                 fixture.write(FIXTURE)
-            check_open_and_write(program, path, write_byte)
+            check_open_and_write(program, path, layout)
             if args.screenshot:
                 save_screenshot(program, args.screenshot)
             held = os.path.join(folder, "held.bin")
@@ -287,6 +322,14 @@ def main():
             check_sharing_violation(program, wine, os.path.abspath(args.holder), held)
             quit_program(program)
             check_maximised_start(session, wine, exe)
+        except BaseException:
+            # The screen as the failure left it, before the programs end.
+            if session.failure_screenshot:
+                subprocess.run(["import", "-window", "root", session.failure_screenshot],
+                               env=session.env, check=False)
+                print(f"the screen at the failure: {session.failure_screenshot}", file=sys.stderr)
+                session.failure_screenshot = None
+            raise
         finally:
             wine.end_all()
 
