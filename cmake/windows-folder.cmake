@@ -7,18 +7,22 @@ target_sources(tesmira PRIVATE ${PROJECT_SOURCE_DIR}/data/windows/tesmira.rc)
 set_target_properties(tesmira PROPERTIES WIN32_EXECUTABLE ON
                                          RUNTIME_OUTPUT_DIRECTORY ${TESMIRA_WINDOWS_FOLDER})
 
+# The DLLs are copied without their debugging information and symbol tables, which running them
+# never reads (a third of their size).
 set(qt ${TESMIRA_WINDOWS_QT_DIR})
-set(runtime_dlls
-    ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
-    ${qt}/bin/libstdc++-6.dll ${qt}/bin/libgcc_s_seh-1.dll ${qt}/bin/libwinpthread-1.dll)
+set(shipped
+    bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll
+    bin/libwinpthread-1.dll plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
+set(copy_commands)
+foreach(dll IN LISTS shipped)
+  string(REGEX REPLACE "^(bin|plugins)/" "" place ${dll})
+  list(APPEND copy_commands COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${TESMIRA_WINDOWS_FOLDER}/${place}
+       ${qt}/${dll})
+endforeach()
 add_custom_command(TARGET tesmira POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESMIRA_WINDOWS_FOLDER}/platforms
           ${TESMIRA_WINDOWS_FOLDER}/styles
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtime_dlls} ${TESMIRA_WINDOWS_FOLDER}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt}/plugins/platforms/qwindows.dll
-          ${TESMIRA_WINDOWS_FOLDER}/platforms
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt}/plugins/styles/qwindowsvistastyle.dll
-          ${TESMIRA_WINDOWS_FOLDER}/styles
+  ${copy_commands}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt}/LICENSES/LGPL-3.0-only.txt
           ${TESMIRA_WINDOWS_FOLDER}/Qt-LGPL-3.0-only.txt
   VERBATIM)

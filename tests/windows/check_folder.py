@@ -21,12 +21,16 @@ EXPECTED = {
     "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
     "styles/qwindowsvistastyle.dll", "Qt-LGPL-3.0-only.txt",
 }
-# The system's own DLLs, which every Windows has.
-SYSTEM_DLL = re.compile(
-    r"(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|winmm|ws2_32|imm32|dwmapi|"
-    r"uxtheme|shlwapi|version|netapi32|userenv|d3d9|d3d11|d3d12|dxgi|dcomp|wtsapi32|setupapi|"
-    r"msvcrt|mpr|winspool\.drv|authz|rpcrt4|comctl32|crypt32|secur32|bcrypt|ntdll|"
-    r"api-ms-win-.*)\.dll", re.IGNORECASE)
+# The system's own DLLs (of Windows 10), which the program and Qt may import.
+SYSTEM_DLLS = {
+    "advapi32.dll", "authz.dll", "comdlg32.dll", "d3d9.dll", "d3d11.dll", "dwmapi.dll",
+    "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "mpr.dll", "msvcrt.dll",
+    "netapi32.dll", "ole32.dll", "oleaut32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll",
+    "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
+    "wtsapi32.dll",
+}
+# The API sets of Windows, resolved by the loader.
+API_SET = re.compile(r"api-ms-win-[a-z0-9-]+\.dll")
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 
 
@@ -65,7 +69,8 @@ def check():
     shipped = {os.path.basename(name).lower() for name in found}
     for name in sorted(n for n in found if n.endswith((".exe", ".dll"))):
         for dll in re.findall(r"DLL Name: (\S+)", headers(os.path.join(folder, name))):
-            if dll.lower() not in shipped and not SYSTEM_DLL.fullmatch(dll):
+            lower = dll.lower()
+            if lower not in shipped and lower not in SYSTEM_DLLS and not API_SET.fullmatch(lower):
                 raise TestFailure(f"{name} imports {dll}, which the folder does not ship")
 
     with zipfile.ZipFile(archive) as packed:

@@ -2,6 +2,7 @@
 // pending code, as the system gives it. Runs as a Windows program (under Wine on Linux).
 
 #include "datafile/data_file.hpp"
+#include "io_outcome.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -14,32 +15,10 @@
 #include <windows.h>
 
 using namespace tesmira;
+using testing::ioOutcome;
+using testing::Outcome;
 
 namespace {
-
-// What one I/O check raised: code and message, or 0 and nothing when it raised nothing.
-struct Outcome
-{
-    std::int32_t code = 0;
-    QString message;
-
-    bool operator==(const Outcome &) const = default;
-};
-
-char *toString(const Outcome &outcome)
-{
-    return QTest::toString(QStringLiteral("%1 \"%2\"").arg(outcome.code).arg(outcome.message));
-}
-
-Outcome ioOutcome()
-{
-    try {
-        ioCheck();
-    } catch (const EInOutError &error) {
-        return {error.ErrorCode, QString::fromStdString(error.message())};
-    }
-    return {};
-}
 
 Outcome raised(std::int32_t code)
 {
