@@ -58,6 +58,13 @@ private:
     HANDLE m_handle;
 };
 
+// Wine's ntdll has an export of its own that Windows' lacks.
+bool underWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -260,6 +267,27 @@ private slots:
         openAt(data, path);
         QCOMPARE(data.size(), 3);
         QCOMPARE(ioOutcome(), Outcome {});
+    }
+
+    // A name of 260 characters or more goes to the system as given, without the "\\?\" prefix:
+    // Windows refuses it to a program that has not opted into long paths, Wine opens it.
+    void longNameAsGiven()
+    {
+        const QString folder = m_folder.filePath(QString(120, u'a') + u'/' + QString(120, u'b'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir::toNativeSeparators(folder + QStringLiteral("/long.bin"));
+        QVERIFY(path.size() >= 260);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.close();
+        DataFile data;
+        data.bind(path.toStdWString());
+        data.open();
+        const Outcome outcome = ioOutcome();
+        if (underWine())
+            QCOMPARE(outcome, Outcome {});
+        else
+            QVERIFY2(outcome.code == 3 || outcome.code == 206, toString(outcome));
     }
 
     // Binding another file closes the former one's handle: nothing holds it any longer.
