@@ -7,6 +7,7 @@
 
 #include "app/application.hpp"
 #include "app/main_form.hpp"
+#include "app/window_system.hpp"
 #include "view/byte_text.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
@@ -548,6 +549,8 @@ int main(int argc, char *argv[])
     // Qt's offscreen platform, as the tests use, unless another is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On an X server the windows draw as the program's do.
+    tesmira::prepareWindowSystem();
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == peakMemoryOption)
         return runPeakMemoryCase(argc, argv, QString::fromLocal8Bit(argv[2]));
     QApplication application(argc, argv);

@@ -1,3 +1,5 @@
+#include "special_files.hpp"
+
 #include "datafile/data_file.hpp"
 #include "datafile/errno_codes.hpp"
 #include "io_outcome.hpp"
@@ -11,18 +13,18 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ enum class Fixture {
     ReadOnlyFile,
     NulInName,
     NameTooLong,
+    Fifo,
     Socket,
     SymlinkLoop,
 };
@@ -118,9 +121,88 @@ ssize_t writeInterrupted(int fd, const void *buffer, size_t count)
     return ::write(fd, buffer, count);
 }
 
+// A file that, when set, is renamed over the name about to be opened for writing, as another
+// program could do between Open's look at the name and its open.
+std::string g_replacementOnOpen;
+
+// The system's open on a machine without /proc: the link of a handle there cannot be opened.
+int openLackingProc(const char *path, int flags)
+{
+    if (std::string_view(path).starts_with("/proc/")) {
+        errno = ENOENT;
+        return -1;
+    }
+    if ((flags & O_PATH) == 0 && !g_replacementOnOpen.empty()) {
+        if (::rename(g_replacementOnOpen.c_str(), path) != 0)
+            qFatal("rename: %s", std::strerror(errno));
+        g_replacementOnOpen.clear();
+    }
+    return ::open(path, flags);
+}
+
+// What another program does to the name of the open file data.bin in the folder dir.
+enum class NameChange {
+    None,
+    RenamedAway,
+    Replaced,
+    FolderRenamed,
+    UnlinkedWithHardLinkKept,
+    SymbolicLinkRetargeted,
+};
+
+// How a loop device is made read-only, if at all.
+enum class LoopSetting { ReadWrite, AttachedReadOnly, SetReadOnly };
+
+// A loop device over a file, attached with losetup and detached when it goes.
+class LoopDevice
+{
+public:
+    LoopDevice(const QString &file, bool readOnly)
+    {
+        QStringList arguments {QStringLiteral("--find"), QStringLiteral("--show")};
+        if (readOnly)
+            arguments << QStringLiteral("--read-only");
+        QString output;
+        if (run(QStringLiteral("losetup"), arguments << file, output))
+            device = output.trimmed();
+        else
+            error = output.trimmed();
+    }
+    LoopDevice(const LoopDevice &) = delete;
+    LoopDevice &operator=(const LoopDevice &) = delete;
+    ~LoopDevice()
+    {
+        if (device.isEmpty())
+            return;
+        // The flag that blockdev --setro sets stays on the device after it is detached; cleared,
+        // so that whoever attaches it next gets a writable device.
+        QString output;
+        if (!run(QStringLiteral("blockdev"), {"--setrw", device}, output))
+            qWarning("blockdev --setrw %s: %s", qPrintable(device), qPrintable(output));
+        if (!run(QStringLiteral("losetup"), {"--detach", device}, output))
+            qWarning("losetup --detach %s: %s", qPrintable(device), qPrintable(output));
+    }
+
+    // Runs a command; true when it ends with 0. `output` gets its output, or why it failed.
+    static bool run(const QString &program, const QStringList &arguments, QString &output)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(10000);
+        output = finished ? QString::fromLocal8Bit(process.readAll()) : process.errorString();
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QString device; // empty when it could not be attached
+    QString error;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
+Q_DECLARE_METATYPE(NameChange)
+Q_DECLARE_METATYPE(LoopSetting)
 Q_DECLARE_METATYPE(Situation)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(ReadCall)
@@ -140,7 +222,11 @@ private slots:
     void openRunningExecutable();
     void openWithTooManyFilesOpen();
     void openOnlyDirectlyAfterBind();
-    void fifoNeverBlocks();
+    void fifoWithAWaitingWriter();
+    void openWithoutProc_data();
+    void openWithoutProc();
+    void blockDevice_data();
+    void blockDevice();
 
     void size_data();
     void size();
@@ -164,6 +250,9 @@ private slots:
     void errnoTranslation();
 
     void writeToDeletedFile();
+    void writeAfterTheNameChanged_data();
+    void writeAfterTheNameChanged();
+    void writePastTheFileSizeLimit();
     void writeToFullDevice();
     void failingRead_data();
     void failingRead();
@@ -254,19 +343,15 @@ std::string TestDataFile::prepare(Fixture fixture) const
             name += "d/";
         return name + "file.bin";
     }
+    case Fixture::Fifo: {
+        const std::string name = path("fifo");
+        if (::mkfifo(name.c_str(), 0600) != 0)
+            qFatal("mkfifo: %s", std::strerror(errno));
+        return name;
+    }
     case Fixture::Socket: {
         const std::string name = path("socket");
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        if (name.size() >= sizeof address.sun_path)
-            qFatal("the temporary folder's path is too long for a socket");
-        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-        const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (handle == -1
-            || ::bind(handle, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-            qFatal("socket: %s", std::strerror(errno));
-        // The socket's name stays in the folder after its handle is gone.
-        ::close(handle);
+        testing::makeSocketName(name);
         return name;
     }
     case Fixture::SymlinkLoop: {
@@ -295,6 +380,7 @@ void TestDataFile::openFailure_data()
         << Fixture::ReadOnlyFile << 5 << "File access denied";
     QTest::newRow("NUL in the name") << Fixture::NulInName << 123 << "I/O error 123";
     QTest::newRow("name longer than PATH_MAX") << Fixture::NameTooLong << 206 << "I/O error 206";
+    QTest::newRow("a FIFO without a writer") << Fixture::Fifo << 1 << "I/O error 1";
     QTest::newRow("a socket's name") << Fixture::Socket << 21 << "I/O error 21";
     QTest::newRow("symbolic link loop") << Fixture::SymlinkLoop << 1921 << "I/O error 1921";
 }
@@ -408,24 +494,119 @@ void TestDataFile::openOnlyDirectlyAfterBind()
     QCOMPARE(ioOutcome(), Outcome {});
 }
 
-void TestDataFile::fifoNeverBlocks()
+// A program blocked in opening a FIFO for writing waits for a reader; the refused Open must not
+// become one, or the program would write into a pipe that nobody reads.
+void TestDataFile::fifoWithAWaitingWriter()
 {
-    const std::string name = path("fifo");
-    QCOMPARE(::mkfifo(name.c_str(), 0600), 0);
+    const std::string name = prepare(Fixture::Fifo);
+    testing::FifoWriter writer(name);
+    QVERIFY(QTest::qWaitFor([&writer] { return writer.waitsInOpen(); }));
+    const auto handles = openHandleCount();
 
     DataFile file;
     file.bind(name);
     file.open();
-    QCOMPARE(ioOutcome(), Outcome {});
-    QCOMPARE(file.state(), DataFile::State::Open);
-    QCOMPARE(file.size(), std::int64_t {0});
-    QCOMPARE(ioOutcome(), Outcome {});
-    file.seek(0);
     QCOMPARE(ioOutcome(), (Outcome {1, "I/O error 1"}));
-    // Nobody writes to the pipe: a blocking handle would wait here for good.
+    QCOMPARE(file.state(), DataFile::State::Closed);
+    QCOMPARE(openHandleCount(), handles);
+    QVERIFY(writer.waitsInOpen());
+
+    // Its real reader still gets everything it writes.
+    int exitCode = -1;
+    QCOMPARE(writer.receive(exitCode), QByteArray(testing::FifoWriter::Message));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestDataFile::openWithoutProc_data()
+{
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<int>("code");
+    QTest::newRow("a file, written") << Fixture::MissingFile << false << 0;
+    QTest::newRow("a FIFO") << Fixture::Fifo << false << 1;
+    QTest::newRow("a read-only file") << Fixture::ReadOnlyFile << false << 5;
+    QTest::newRow("a file replaced between the look and the open")
+        << Fixture::MissingFile << true << 2;
+}
+
+// Without /proc the name itself is opened, and only when it still leads to what Open looked at.
+void TestDataFile::openWithoutProc()
+{
+    QFETCH(Fixture, fixture);
+    QFETCH(bool, replaced);
+    QFETCH(int, code);
+
+    const std::string name
+        = fixture == Fixture::MissingFile ? createFile("data.bin", "abc") : prepare(fixture);
+    if (replaced)
+        g_replacementOnOpen = createFile("other.bin", "xyz");
+    const auto clear = qScopeGuard([] { g_replacementOnOpen.clear(); });
+    const auto handles = openHandleCount();
+
+    DataFile file;
+    SystemCalls calls = SystemCalls::posix();
+    calls.open = openLackingProc;
+    file.setSystemCalls(calls);
+    file.bind(name);
+    file.open();
+    QCOMPARE(ioOutcome().code, code);
+    if (code != 0) {
+        QCOMPARE(file.state(), DataFile::State::Closed);
+        QCOMPARE(openHandleCount(), handles);
+        return;
+    }
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("Qbc"));
+}
+
+void TestDataFile::blockDevice_data()
+{
+    QTest::addColumn<LoopSetting>("setting");
+    QTest::addColumn<int>("code");
+    QTest::newRow("read-write") << LoopSetting::ReadWrite << 0;
+    QTest::newRow("attached read-only (losetup -r)") << LoopSetting::AttachedReadOnly << 5;
+    QTest::newRow("set read-only (blockdev --setro)") << LoopSetting::SetReadOnly << 5;
+}
+
+// A read-only block device is a read-only medium: Open refuses it, as it refuses a file on a
+// read-only mount.
+void TestDataFile::blockDevice()
+{
+    QFETCH(LoopSetting, setting);
+    QFETCH(int, code);
+
+    const std::string backing = createFile("disk.img", QByteArray(65536, 'd'));
+    LoopDevice loop(QString::fromStdString(backing), setting == LoopSetting::AttachedReadOnly);
+    if (loop.device.isEmpty())
+        QSKIP(qPrintable("losetup cannot attach a loop device here: " + loop.error));
+    if (setting == LoopSetting::SetReadOnly) {
+        QString output;
+        QVERIFY2(LoopDevice::run(QStringLiteral("blockdev"), {"--setro", loop.device}, output),
+                 qPrintable(output));
+    }
+    const auto handles = openHandleCount();
+
+    DataFile file;
+    file.bind(encoded(loop.device));
+    file.open();
+    if (code != 0) {
+        QCOMPARE(ioOutcome(), (Outcome {code, "File access denied"}));
+        QCOMPARE(file.state(), DataFile::State::Closed);
+        QCOMPARE(openHandleCount(), handles);
+        return;
+    }
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {65536});
+    file.seek(1);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
     std::uint8_t byte = 0;
+    file.seek(1);
     file.readRecord(byte);
-    QCOMPARE(ioOutcome(), (Outcome {232, "I/O error 232"}));
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'Q'});
 }
 
 void TestDataFile::size_data()
@@ -762,6 +943,144 @@ void TestDataFile::writeToDeletedFile()
     QCOMPARE(ioOutcome(), Outcome {});
     QCOMPARE(byte, std::uint8_t {'a'});
     QCOMPARE(file.size(), std::int64_t {3});
+}
+
+void TestDataFile::writeAfterTheNameChanged_data()
+{
+    QTest::addColumn<NameChange>("change");
+    QTest::addColumn<QString>("openFileNowAt");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("name unchanged, bound through a symbolic link")
+        << NameChange::None << "dir/data.bin" << 0;
+    QTest::newRow("renamed to a backup name") << NameChange::RenamedAway << "dir/data.bin~" << 2;
+    QTest::newRow("renamed away, a new file under its name")
+        << NameChange::Replaced << "dir/data.bin~" << 2;
+    QTest::newRow("its folder renamed") << NameChange::FolderRenamed << "moved/data.bin" << 2;
+    QTest::newRow("its name deleted, another hard link kept")
+        << NameChange::UnlinkedWithHardLinkKept << "dir/other.bin" << 2;
+    QTest::newRow("the symbolic link turned to another file")
+        << NameChange::SymbolicLinkRetargeted << "dir/data.bin" << 2;
+}
+
+// Another program renames, replaces or unlinks the name while the file is open: a write would
+// land in a file that the caption no longer names, so it is refused and writes nothing. Reading
+// goes on showing the open file.
+void TestDataFile::writeAfterTheNameChanged()
+{
+    QFETCH(NameChange, change);
+    QFETCH(QString, openFileNowAt);
+    QFETCH(int, code);
+
+    QVERIFY(QDir(m_dir->path()).mkdir("dir"));
+    const std::string data = createFile("dir/data.bin", "abc");
+    const std::string link = path("dir/link.bin");
+    QCOMPARE(::symlink("data.bin", link.c_str()), 0);
+    DataFile file;
+    file.bind(link);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    QString newFile;
+    switch (change) {
+    case NameChange::None:
+        break;
+    case NameChange::RenamedAway:
+        QCOMPARE(::rename(data.c_str(), path("dir/data.bin~").c_str()), 0);
+        break;
+    case NameChange::Replaced:
+        QCOMPARE(::rename(data.c_str(), path("dir/data.bin~").c_str()), 0);
+        newFile = "dir/data.bin";
+        createFile(newFile, "xyz");
+        break;
+    case NameChange::FolderRenamed:
+        QCOMPARE(::rename(path("dir").c_str(), path("moved").c_str()), 0);
+        break;
+    case NameChange::UnlinkedWithHardLinkKept:
+        QCOMPARE(::link(data.c_str(), path("dir/other.bin").c_str()), 0);
+        QCOMPARE(::unlink(data.c_str()), 0);
+        break;
+    case NameChange::SymbolicLinkRetargeted:
+        newFile = "dir/new.bin";
+        createFile(newFile, "xyz");
+        QCOMPARE(::unlink(link.c_str()), 0);
+        QCOMPARE(::symlink("new.bin", link.c_str()), 0);
+        break;
+    }
+
+    file.seek(1);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord('Q');
+    if (code == 0) {
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(fileBytes(openFileNowAt), QByteArray("aQc"));
+        return;
+    }
+    QCOMPARE(ioOutcome(), (Outcome {code, "File not found"}));
+    QCOMPARE(fileBytes(openFileNowAt), QByteArray("abc"));
+    if (!newFile.isEmpty())
+        QCOMPARE(fileBytes(newFile), QByteArray("xyz"));
+
+    std::uint8_t byte = 0;
+    file.seek(1);
+    file.readRecord(byte);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(byte, std::uint8_t {'b'});
+}
+
+namespace {
+
+// Started under `ulimit -f`, as a shell does it: SIGXFSZ with its default action, which ends the
+// process. Returns the child's wait status after it wrote the 17th byte of a 16-byte file, with a
+// limit of 16 bytes, through the data file or directly.
+int statusAfterWritePastTheLimit(const std::string &name, bool throughDataFile)
+{
+    const pid_t child = ::fork();
+    if (child == -1)
+        qFatal("fork: %s", std::strerror(errno));
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit {16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(200);
+        if (!throughDataFile) {
+            const int handle = ::open(name.c_str(), O_WRONLY | O_APPEND);
+            ::_exit(::write(handle, "z", 1) == -1 ? 201 : 202);
+        }
+        DataFile file;
+        file.bind(name);
+        file.open();
+        file.seek(15);
+        file.writeRecord('y');
+        if (pendingIoCode() != 0)
+            ::_exit(203);
+        file.seek(16);
+        file.writeRecord('z');
+        ::_exit(pendingIoCode());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        qFatal("waitpid: %s", std::strerror(errno));
+    return status;
+}
+
+} // namespace
+
+void TestDataFile::writePastTheFileSizeLimit()
+{
+    const std::string name = createFile("limited.bin", QByteArray(16, 'a'));
+
+    // The limit is real: a plain write past it ends the process.
+    const int plain = statusAfterWritePastTheLimit(name, false);
+    QVERIFY(WIFSIGNALED(plain));
+    QCOMPARE(WTERMSIG(plain), SIGXFSZ);
+
+    const int status = statusAfterWritePastTheLimit(name, true);
+    QVERIFY2(WIFEXITED(status),
+             WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "the child did not end");
+    QCOMPARE(WEXITSTATUS(status), 223);
+    QCOMPARE(QString::fromStdString(ioErrorMessage(223)), QString("I/O error 223"));
+    QCOMPARE(fileBytes("limited.bin"), QByteArray(15, 'a') + 'y');
 }
 
 void TestDataFile::writeToFullDevice()

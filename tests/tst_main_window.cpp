@@ -47,16 +47,51 @@ private slots:
         QVERIFY(!form.windowIcon().isNull());
     }
 
+    // The window carries the icon in every size installed for the desktop; each size shows its
+    // own picture (at 16 pixels the 16 x 16 one, not a larger one scaled down), a size between
+    // two the next larger picture scaled down, and a larger size the largest picture.
+    void windowIcon_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("shown");
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%d", size) << size << size << size;
+        QTest::newRow("between") << 20 << 32 << 20;
+        QTest::newRow("larger than all") << 300 << 256 << 256;
+    }
+
+    void windowIcon()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, picture);
+        QFETCH(int, shown);
+        FormFixture f;
+        const QIcon icon = f.form->windowIcon();
+        QCOMPARE(icon.availableSizes(),
+                 QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        const QString file
+            = QFINDTESTDATA(QStringLiteral("../data/icons/tesmira-%1.png").arg(picture));
+        QVERIFY(!file.isEmpty());
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        QImage expected = QImage(file).convertToFormat(format);
+        if (shown != picture)
+            expected = expected.scaled(shown, shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(shown, shown));
+        QCOMPARE(icon.pixmap(asked).toImage().convertToFormat(format), expected);
+    }
+
     void gridShowsEveryCellWithoutScrollBars()
     {
         FormFixture f;
         tesmira::StringGrid *grid = f.form->StringGrid;
         QList<int> widths;
-        for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
+        for (int col = 0; col < tesmira::StringGrid::ColCount - 1; ++col)
             widths << grid->ColWidths(col);
-        QCOMPARE(
-            widths,
-            QList<int>({60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 142}));
+        QCOMPARE(widths,
+                 QList<int>({60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}));
+        // The text column is wider than 142 only as far as its rows need and the grid has room.
+        QVERIFY(grid->ColWidths(17) >= 142);
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
         QVERIFY(!grid->verticalScrollBar()->isVisible());
         const QRect last = grid->visualRect(grid->model()->index(16, 17));
@@ -92,8 +127,15 @@ private slots:
         QCOMPARE(f.form->WritePageButton->geometry(),
                  QRect(scaled(272), scaled(520), scaled(209), scaled(25)));
         QCOMPARE(f.form->EditByteLabel->pos(), QPoint(scaled(80), scaled(488)));
-        QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
-        QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
+        // The cells grow only with the texts they need to show whole in the larger font.
+        QVERIFY(f.form->StringGrid->ColWidths(0) >= 60);
+        QVERIFY(f.form->StringGrid->ColWidths(1) >= 30);
+        QVERIFY(f.form->StringGrid->RowHeights(1) >= 16);
+        if (scale == 1) {
+            QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
+            QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
+            QCOMPARE(f.form->StringGrid->RowHeights(1), 16);
+        }
         // The run on the large screen must really have grown the font.
         QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
     }

@@ -2,6 +2,10 @@
 
 #include "test_support.hpp"
 
+#ifndef Q_OS_WIN
+#include "special_files.hpp"
+#endif
+
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
@@ -49,7 +53,12 @@ QByteArray countingAscii(qsizetype length)
     return bytes;
 }
 
+// What the Open command is given after a file was open.
+enum class Refused { MissingFile, Fifo, FifoWithWaitingWriter, Socket };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Refused)
 
 class TestOpenPaging : public QObject
 {
@@ -300,21 +309,58 @@ private slots:
                  }()));
     }
 
+    // A FIFO and a socket are Linux objects; the missing file among them is openFailures' too.
+#ifndef Q_OS_WIN
     // A failed Open leaves the window as it was; the next step fails with 103 and changes no cell.
+    // A FIFO or a socket is refused before anything is opened: a program waiting to write into
+    // the FIFO goes on waiting for its real reader.
+    void failedOpenAfterASuccessfulOne_data()
+    {
+        QTest::addColumn<Refused>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << Refused::MissingFile << QStringLiteral("File not found.");
+        QTest::newRow("a FIFO") << Refused::Fifo << QStringLiteral("I/O error 1.");
+        QTest::newRow("a FIFO with a writer waiting")
+            << Refused::FifoWithWaitingWriter << QStringLiteral("I/O error 1.");
+        QTest::newRow("a socket") << Refused::Socket << QStringLiteral("I/O error 21.");
+    }
+
     void failedOpenAfterASuccessfulOne()
     {
+        QFETCH(Refused, refused);
+        QFETCH(QString, message);
         FormFixture f;
-        const QString path = f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
+        f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_PageDown);
         const QString caption = f.form->windowTitle();
         const auto page = f.page();
 
-        f.open(f.path(QStringLiteral("missing.bin")));
-        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("File not found.")});
+        const QString name = f.path(QStringLiteral("refused"));
+        const std::string encodedName = QFile::encodeName(name).toStdString();
+        std::unique_ptr<testing::FifoWriter> writer;
+        if (refused == Refused::Fifo || refused == Refused::FifoWithWaitingWriter)
+            QCOMPARE(::mkfifo(encodedName.c_str(), 0600), 0);
+        if (refused == Refused::FifoWithWaitingWriter) {
+            writer = std::make_unique<testing::FifoWriter>(encodedName);
+            QVERIFY(QTest::qWaitFor([&writer] { return writer->waitsInOpen(); }));
+        }
+        if (refused == Refused::Socket)
+            testing::makeSocketName(encodedName);
+
+        f.open(name);
+        QCOMPARE(f.answerer.texts(), QStringList {message});
         QCOMPARE(f.form->windowTitle(), caption);
         QCOMPARE(f.page(), page);
         QVERIFY(f.form->TrackBar->isEnabled());
-        QCOMPARE(f.form->OpenDialog->FileName, f.path(QStringLiteral("missing.bin")));
+        QCOMPARE(f.form->TrackBar->Max(), 4095);
+        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.form->OpenDialog->FileName, name);
+        if (writer) {
+            QVERIFY(writer->waitsInOpen());
+            int exitCode = -1;
+            QCOMPARE(writer->receive(exitCode), QByteArray(testing::FifoWriter::Message));
+            QCOMPARE(exitCode, 0);
+        }
 
         f.form->TrackBar->setFocus();
         QTest::keyPress(f.form->TrackBar, Qt::Key_Down);
@@ -322,6 +368,7 @@ private slots:
         QCOMPARE(f.page(), page);
         QCOMPARE(f.form->TrackBar->Position(), 32);
     }
+#endif
 
     // Open failures show the file layer's message and leave everything as it was.
     void openFailures_data()
@@ -336,6 +383,7 @@ private slots:
             << QStringLiteral("readonly.bin") << QStringLiteral("File access denied.");
 #ifndef Q_OS_WIN
         QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("I/O error 1.");
+        QTest::newRow("a socket") << QStringLiteral("socket") << QStringLiteral("I/O error 21.");
 #endif
     }
 
@@ -348,15 +396,13 @@ private slots:
         QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 #ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600), 0);
+        testing::makeSocketName(QFile::encodeName(f.path(QStringLiteral("socket"))).toStdString());
 #endif
 
         f.open(f.path(name));
         QCOMPARE(f.answerer.texts(), QStringList {message});
-        QCOMPARE(f.form->windowTitle(),
-                 name == QLatin1String("pipe") ? QStringLiteral("Открыт файл ") + f.path(name)
-                         + QStringLiteral(" размер 0 байт")
-                                               : QStringLiteral("Тесмира"));
-        QVERIFY(name == QLatin1String("pipe") || !f.form->TrackBar->isEnabled());
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+        QVERIFY(!f.form->TrackBar->isEnabled());
         QCOMPARE(f.cell(1, 1), QString());
         QCOMPARE(f.cell(0, 1), QString());
     }

@@ -42,6 +42,7 @@ private slots:
 
     void startState();
     void outsideTheGrid();
+    void rowHeights();
     void drawing();
     void focusFrame();
     void keyMoves_data();
@@ -90,6 +91,7 @@ private slots:
     void longText_data();
     void longText();
     void drawnTextIsAccessibleName();
+    void headersFollowFixedCells();
     void failingHandlerReachesDisplay();
     void failingSelectKeepsCell();
 
@@ -274,6 +276,21 @@ void TestStringGrid::outsideTheGrid()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->ColWidths(18));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setColWidths(-1, 10));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setDrawnText(18, {}));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->RowHeights(17));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setRowHeights(-1, 20));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setCondensedText(18, true));
+}
+
+// A row's height moves the rows below it; a negative height counts as 0.
+void TestStringGrid::rowHeights()
+{
+    m_grid->setRowHeights(3, 30);
+    QCOMPARE(m_grid->RowHeights(3), 30);
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(3, 1)), QRect(61, 51, 30, 30));
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(4, 1)), QRect(61, 82, 30, 16));
+    m_grid->setRowHeights(3, -5);
+    QCOMPARE(m_grid->RowHeights(3), 0);
+    QCOMPARE(m_grid->visualRect(m_grid->model()->index(4, 1)).top(), 52);
 }
 
 void TestStringGrid::drawing()
@@ -1055,6 +1072,45 @@ void TestStringGrid::drawnTextIsAccessibleName()
 
     m_grid->setDrawnText(17, {});
     QCOMPARE(table->cellAt(2, 17)->text(QAccessible::Name), withControl);
+}
+
+// A screen reader heads the cells with the fixed row's and the fixed column's texts, whenever
+// they change, and with a column's name where its fixed-row cell is empty.
+void TestStringGrid::headersFollowFixedCells()
+{
+    QAccessibleTableInterface *table
+        = QAccessible::queryAccessibleInterface(m_grid)->tableInterface();
+    QVERIFY(table);
+    const auto headers = [&](int col, int row) {
+        QAccessibleTableCellInterface *cell = table->cellAt(row, col)->tableCellInterface();
+        const QList<QAccessibleInterface *> column = cell->columnHeaderCells();
+        const QList<QAccessibleInterface *> rowHeader = cell->rowHeaderCells();
+        return QStringList {column.value(0) ? column[0]->text(QAccessible::Name) : "<none>",
+                            rowHeader.value(0) ? rowHeader[0]->text(QAccessible::Name) : "<none>"};
+    };
+    QCOMPARE(headers(3, 2), QStringList({"", ""}));
+
+    m_grid->setCells(3, 0, QStringLiteral("2"));
+    m_grid->setCells(0, 2, QStringLiteral("000010h"));
+    QCOMPARE(headers(3, 2), QStringList({"2", "000010h"}));
+    m_grid->setCells(0, 2, QStringLiteral("FFFFFFFF0h"));
+    QCOMPARE(headers(3, 2), QStringList({"2", "FFFFFFFF0h"}));
+    QCOMPARE(table->rowDescription(2), QStringLiteral("FFFFFFFF0h"));
+
+    m_grid->setColumnHeaderName(17, QStringLiteral("Text"));
+    m_grid->setColumnHeaderName(3, QStringLiteral("unused"));
+    QCOMPARE(headers(17, 2), QStringList({"Text", "FFFFFFFF0h"}));
+    QCOMPARE(table->columnDescription(17), QStringLiteral("Text"));
+    QCOMPARE(headers(3, 2)[0], QStringLiteral("2"));
+    m_grid->setCells(3, 0, QString());
+    QCOMPARE(headers(3, 2)[0], QStringLiteral("unused"));
+    m_grid->setColumnHeaderName(17, QString());
+    QCOMPARE(table->columnDescription(17), QString());
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                             m_grid->setColumnHeaderName(18, QStringLiteral("x")));
+    // The cells keep reading their own texts.
+    QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), QString());
+    QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("FFFFFFFF0h"));
 }
 
 void TestStringGrid::failingHandlerReachesDisplay()

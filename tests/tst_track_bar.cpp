@@ -204,8 +204,10 @@ private slots:
     void cancelEndsMouseAction();
     void painting_data();
     void painting();
-    void ticksAtMostOnePerPixel_data();
-    void ticksAtMostOnePerPixel();
+    void tickCount_data();
+    void tickCount();
+    void ticksStayApart_data();
+    void ticksStayApart();
 };
 
 void TestTrackBar::initTestCase()
@@ -872,7 +874,9 @@ void TestTrackBar::painting()
     QVERIFY(image != rendered(small.bar));
 }
 
-void TestTrackBar::ticksAtMostOnePerPixel_data()
+// However large the range, the marks are at least 4 pixels apart: at most one per 4 pixels of
+// the thumb's travel, never one per value.
+void TestTrackBar::tickCount_data()
 {
     QTest::addColumn<qint64>("max");
     QTest::addColumn<qint64>("frequency");
@@ -880,12 +884,14 @@ void TestTrackBar::ticksAtMostOnePerPixel_data()
 
     QTest::newRow("a tick per value") << 10LL << 1LL << 11;
     QTest::newRow("a tick every 5 values") << 10LL << 5LL << 3;
-    QTest::newRow("a value per pixel") << qint64(kTravel) << 1LL << kTravel + 1;
-    QTest::newRow("64 GiB, frequency 1") << k64GiBMax << 1LL << kTravel + 1;
+    QTest::newRow("a value per 4 pixels") << qint64(kTravel / 4) << 1LL << kTravel / 4 + 1;
+    QTest::newRow("a value per pixel") << qint64(kTravel) << 1LL << kTravel / 4 + 1;
+    QTest::newRow("1 KiB, frequency 1") << 1023LL << 1LL << kTravel / 4 + 1;
+    QTest::newRow("64 GiB, frequency 1") << k64GiBMax << 1LL << kTravel / 4 + 1;
     QTest::newRow("64 GiB, a tick per 4 GiB") << k64GiBMax << 4294967296LL << 17;
 }
 
-void TestTrackBar::ticksAtMostOnePerPixel()
+void TestTrackBar::tickCount()
 {
     QFETCH(qint64, max);
     QFETCH(qint64, frequency);
@@ -896,6 +902,45 @@ void TestTrackBar::ticksAtMostOnePerPixel()
     LineCounter counter(f.bar.size());
     f.bar.render(&counter);
     QCOMPARE(counter.lines(), ticks);
+}
+
+void TestTrackBar::ticksStayApart_data()
+{
+    QTest::addColumn<qint64>("max");
+
+    QTest::newRow("1 KiB") << 1023LL;
+    QTest::newRow("64 GiB") << k64GiBMax;
+    QTest::newRow("a value per pixel") << qint64(kTravel);
+}
+
+// The marks as drawn: right of the thumb, where a bar without marks shows only background, each
+// pixel column that a tick per value marks holds short marks with gaps between them, not a stripe.
+void TestTrackBar::ticksStayApart()
+{
+    QFETCH(qint64, max);
+
+    Fixture f(max);
+    f.bar.setFrequency(0);
+    const QImage bare = rendered(f.bar);
+    f.bar.setFrequency(1);
+    const QImage marked = rendered(f.bar);
+
+    int mostMarks = 0;
+    for (int x = kWidth * 2 / 3; x < marked.width(); ++x) {
+        int marks = 0;
+        int run = 0;
+        int longestRun = 0;
+        for (int y = 0; y < marked.height(); ++y) {
+            const bool mark = marked.pixel(x, y) != bare.pixel(x, y);
+            run = mark ? run + 1 : 0;
+            marks += run == 1 ? 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+        mostMarks = std::max(mostMarks, marks);
+        QVERIFY2(longestRun <= 2, qPrintable(QStringLiteral("a stripe in column %1").arg(x)));
+    }
+    // One per 4 pixels of the thumb's travel.
+    QVERIFY2(mostMarks > kTravel / 5, qPrintable(QString::number(mostMarks)));
 }
 
 QTEST_MAIN(TestTrackBar)

@@ -4,10 +4,17 @@
 
 #include "datafile/data_file.hpp"
 
+#include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include <cerrno>
+#include <csignal>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
 
 using testing::FormFixture;
 
@@ -25,9 +32,20 @@ ssize_t writeThenFail(int fd, const void *buffer, size_t count)
     errno = ENOSPC;
     return -1;
 }
+
+// What another program does to the name of the open file data.bin in the folder dir.
+enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLinkKept };
+
+// Set in the child run of writePastTheFileSizeLimit, which runs under the limit.
+constexpr char underLimitVariable[] = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
+constexpr rlim_t fileSizeLimit = 20;
 #endif
 
 } // namespace
+
+#ifndef Q_OS_WIN
+Q_DECLARE_METATYPE(NameChange)
+#endif
 
 class TestWriteBack : public QObject
 {
@@ -163,8 +181,8 @@ private slots:
         QCOMPARE(f.cell(0, 1), QString());
     }
 
-    // The Linux file layer's faults: a failing system call, a full device, a file deleted while
-    // open (Windows refuses to delete an open file).
+    // The Linux file layer's faults: a failing system call, a full device, a file deleted,
+    // renamed or replaced while open (Windows refuses all three), a file-size limit.
 #ifndef Q_OS_WIN
     // A failure in the middle of a page write: the bytes before it are written, the ones after
     // it are not, and the grid keeps what the user typed.
@@ -211,6 +229,108 @@ private slots:
         QCOMPARE(f.cell(1, 1), QStringLiteral("41"));
     }
 
+    // Another program renamed, replaced or unlinked the name: neither write reaches the file
+    // the caption no longer names, nor the new file under that name; paging shows the open file.
+    void writeAfterTheNameChanged_data()
+    {
+        QTest::addColumn<NameChange>("change");
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<QString>("openFileNowAt");
+        QTest::addColumn<QString>("newFile");
+        const struct
+        {
+            const char *name;
+            NameChange change;
+            const char *openFileNowAt;
+            const char *newFile;
+        } changes[] = {
+            {"renamed to a backup name", NameChange::RenamedAway, "dir/data.bin~", ""},
+            {"replaced", NameChange::Replaced, "dir/data.bin~", "dir/data.bin"},
+            {"folder renamed", NameChange::FolderRenamed, "moved/data.bin", ""},
+            {"name unlinked, another hard link kept", NameChange::UnlinkedWithHardLinkKept,
+             "dir/other.bin", ""},
+        };
+        for (const auto &change : changes) {
+            for (const bool page : {false, true}) {
+                QTest::addRow("%s, %s write", change.name, page ? "page" : "byte")
+                    << change.change << page << QString::fromLatin1(change.openFileNowAt)
+                    << QString::fromLatin1(change.newFile);
+            }
+        }
+    }
+
+    void writeAfterTheNameChanged()
+    {
+        QFETCH(NameChange, change);
+        QFETCH(bool, page);
+        QFETCH(QString, openFileNowAt);
+        QFETCH(QString, newFile);
+        FormFixture f;
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("dir")));
+        const QString path = f.openFile(QStringLiteral("dir/data.bin"), twentyBytes);
+        f.typeInto(2, 1, QStringLiteral("7a"));
+
+        switch (change) {
+        case NameChange::RenamedAway:
+            QVERIFY(QFile::rename(path, f.path(QStringLiteral("dir/data.bin~"))));
+            break;
+        case NameChange::Replaced:
+            QVERIFY(QFile::rename(path, f.path(QStringLiteral("dir/data.bin~"))));
+            testing::writeBytes(path, "new");
+            break;
+        case NameChange::FolderRenamed:
+            QVERIFY(QDir(f.folder.path()).rename(QStringLiteral("dir"), QStringLiteral("moved")));
+            break;
+        case NameChange::UnlinkedWithHardLinkKept:
+            QCOMPARE(::link(QFile::encodeName(path).constData(),
+                            QFile::encodeName(f.path(QStringLiteral("dir/other.bin"))).constData()),
+                     0);
+            QVERIFY(QFile::remove(path));
+            break;
+        }
+
+        QTest::mouseClick(page ? f.form->WritePageButton : f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("File not found.")});
+        QCOMPARE(testing::readBytes(f.path(openFileNowAt)), twentyBytes);
+        if (!newFile.isEmpty())
+            QCOMPARE(testing::readBytes(f.path(newFile)), QByteArray("new"));
+        QCOMPARE(f.cell(2, 1), QStringLiteral("7a"));
+
+        f.trackBarKey(Qt::Key_Home);
+        QCOMPARE(f.cell(2, 1), QStringLiteral("42"));
+        QCOMPARE(f.answerer.boxes.size(), 1);
+    }
+
+    // Started under `ulimit -f` with SIGXFSZ's default action, which would end the program: a
+    // write past the limit fails with the system's EFBIG and the program goes on. The test runs
+    // itself again as a child process under the limit.
+    void writePastTheFileSizeLimit()
+    {
+        if (qEnvironmentVariableIsSet(underLimitVariable)) {
+            writePastTheFileSizeLimitUnderIt();
+            return;
+        }
+        // The window's fonts are set up here first, so that a stale font cache is rewritten by
+        // this process and not by the child, under the limit.
+        const FormFixture fontsSetUp;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(underLimitVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit {fileSizeLimit, fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(100);
+        });
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("writePastTheFileSizeLimit")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
+        QVERIFY2(child.exitCode() == 0, output.constData());
+    }
 #endif
 
     // An empty file gets nothing from the page write, and the page is shown again.
@@ -224,6 +344,35 @@ private slots:
         QCOMPARE(testing::readBytes(path), QByteArray());
         QCOMPARE(f.cell(1, 1), QStringLiteral(" "));
     }
+
+#ifndef Q_OS_WIN
+private:
+    // The child's part of writePastTheFileSizeLimit.
+    void writePastTheFileSizeLimitUnderIt()
+    {
+        rlimit limit {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        QCOMPARE(limit.rlim_cur, fileSizeLimit);
+        struct sigaction action
+        { };
+        QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
+        QVERIFY(action.sa_handler == SIG_DFL);
+
+        FormFixture f;
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
+        f.typeInto(5, 2, QStringLiteral("5e"));
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 223.")});
+        QCOMPARE(testing::readBytes(path), twentyBytes);
+
+        // The program goes on: a write inside the limit works.
+        f.activate();
+        f.typeInto(1, 1, QStringLiteral("61"));
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(f.answerer.boxes.size(), 1);
+        QCOMPARE(testing::readBytes(path), QByteArray("a") + twentyBytes.mid(1));
+    }
+#endif
 };
 
 QTEST_MAIN(TestWriteBack)

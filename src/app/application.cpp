@@ -2,6 +2,8 @@
 
 #include "app/main_form.hpp"
 #include "app/start_state.hpp"
+#include "app/translations.hpp"
+#include "app/window_system.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
@@ -57,8 +59,10 @@ int runApplication(int argc, char *argv[])
 {
     // The program takes nothing from its command line, so Qt is shown none of it either.
     int qtArgc = argc > 0 ? 1 : 0;
+    prepareWindowSystem();
     QApplication application(qtArgc, argv);
     initApplication();
+    installQtTranslations();
     TMainForm MainForm;
     showAsLaunched(MainForm, launcherStartState());
     return QApplication::exec();

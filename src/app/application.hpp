@@ -26,7 +26,8 @@ void displayException(const std::exception &error);
 // done once, right after the application object exists.
 void initApplication();
 
-// Runs the program: the application object, the main window, the message loop. Returns 0.
+// Runs the program: the application object, Qt's own texts in the user's language, the main
+// window, the message loop. Returns 0.
 int runApplication(int argc, char *argv[]);
 
 } // namespace tesmira

@@ -1,30 +1,28 @@
 #include "app/main_form.hpp"
 
+#include "app/accessible_names.hpp"
+#include "app/program_icon.hpp"
 #include "edit/byte_entry.hpp"
 #include "edit/cell_text.hpp"
 #include "edit/write_back.hpp"
 #include "view/byte_text.hpp"
 #include "view/open_command.hpp"
+#include "view/page_columns.hpp"
 #include "view/page_display.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
+#include "widgets/menu_key.hpp"
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 
 #include <array>
 #include <cmath>
-
-static void initResources()
-{
-    Q_INIT_RESOURCE(tesmira);
-}
 
 namespace tesmira {
 
@@ -92,9 +90,8 @@ private:
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
-    initResources();
     setWindowTitle(QStringLiteral("Тесмира"));
-    setWindowIcon(QIcon(QStringLiteral(":/tesmira/tesmira-16.png")));
+    setWindowIcon(programIcon());
     setFont(windowFont());
     const LayoutScale scaled(font());
 
@@ -110,6 +107,7 @@ TMainForm::TMainForm(QWidget *parent)
     N3 = N1->addAction(QStringLiteral("Записать как..."));
     N4 = N1->addSeparator();
     N5 = N1->addAction(QStringLiteral("Выход"));
+    new MenuKey(MainMenu);
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
@@ -141,6 +139,7 @@ TMainForm::TMainForm(QWidget *parent)
     WritePageButton = new QPushButton(QStringLiteral("Записать страницу в файл"), client);
     WritePageButton->setGeometry(scaled(writePageButtonRect));
     WritePageButton->setAutoDefault(false);
+    nameForScreenReaders(*StringGrid, *TrackBar);
 
     setTabOrder(StringGrid, TrackBar);
     setTabOrder(TrackBar, WriteByteButton);
@@ -167,6 +166,8 @@ TMainForm::TMainForm(QWidget *parent)
     };
 
     FormCreate(this);
+    m_pageColumns = std::make_unique<PageColumns>(*StringGrid);
+    m_pageColumns->fitAddresses(TrackBar->Max());
 }
 
 TMainForm::~TMainForm() = default;
@@ -202,6 +203,7 @@ void TMainForm::N2Click(QObject * /*Sender*/)
 
 void TMainForm::TrackBarChange(QObject * /*Sender*/)
 {
+    m_pageColumns->fitAddresses(TrackBar->Max());
     showPage(*StringGrid, *TrackBar, DataFile);
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -15,6 +16,7 @@ class QPushButton;
 namespace tesmira {
 
 class FileDialog;
+class PageColumns;
 class StringGrid;
 class TrackBar;
 
@@ -80,6 +82,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Keeps the grid's cells wide enough for what the page display writes.
+    std::unique_ptr<PageColumns> m_pageColumns;
 };
 
 } // namespace tesmira

@@ -22,6 +22,7 @@ using NativeFileName = std::string;
 // operating system gives no honest way to; the program always uses the real ones.
 struct SystemCalls
 {
+    int (*open)(const char *path, int flags) = nullptr;
     ssize_t (*read)(int fd, void *buffer, size_t count) = nullptr;
     ssize_t (*write)(int fd, const void *buffer, size_t count) = nullptr;
 
@@ -48,6 +49,7 @@ public:
     void bind(NativeFileName name);
 
     // Opens the existing bound file for reading and writing, never creating or truncating it.
+    // Objects without a position (a FIFO, a socket) are refused before anything is opened.
     // On failure the state stays Closed and the pending code says why.
     void open();
 
@@ -62,8 +64,8 @@ public:
     void readRecord(std::uint8_t &byte);
 
     // Writes `byte` at the position and advances; past the end the file grows, the gap reading
-    // as zeros. 5 when the file is not open; on Linux 2 when the open file no longer has a name
-    // on disk.
+    // as zeros. 5 when the file is not open; on Linux 2, writing nothing, when the bound name no
+    // longer names the open file (another program deleted, renamed or replaced it).
     void writeRecord(std::uint8_t byte);
 
     [[nodiscard]] State state() const noexcept { return m_state; }

@@ -1,6 +1,8 @@
 #include "datafile/data_file.hpp"
 
 #include "datafile/errno_codes.hpp"
+#include "datafile/file_checks.hpp"
+#include "datafile/file_size_signal.hpp"
 
 #include <cerrno>
 
@@ -63,11 +65,56 @@ bool folderPartExists(const std::string &name)
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Opens for reading and writing the object that `path`, a handle of `name` opened with O_PATH,
+// leads to, unless Open refuses it. Returns the handle, or -1 with the pending code set.
+int openResolved(const SystemCalls &calls, int path, const std::string &name)
+{
+    struct stat status
+    { };
+    if (::fstat(path, &status) == -1) {
+        failWithErrno(errno);
+        return -1;
+    }
+    if (const std::int32_t code = unopenableKindCode(status); code != IoCode::None) {
+        fail(code);
+        return -1;
+    }
+
+    // O_NONBLOCK keeps a device from blocking the window; a regular file ignores it.
+    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // Through the handle's own link in /proc the very object looked at is opened, whatever the
+    // name leads to by now.
+    const std::string link = "/proc/self/fd/" + std::to_string(path);
+    int handle = withoutInterruptions([&] { return calls.open(link.c_str(), flags); });
+    bool sameObject = true;
+    if (handle == -1 && errno == ENOENT) {
+        // No /proc here: open the name again and make sure it still leads to what was looked at.
+        handle = withoutInterruptions([&] { return calls.open(name.c_str(), flags); });
+        struct stat opened
+        { };
+        sameObject = handle == -1
+            || (::fstat(handle, &opened) == 0 && opened.st_dev == status.st_dev
+                && opened.st_ino == status.st_ino);
+    }
+    if (handle == -1) {
+        failWithErrno(errno);
+        return -1;
+    }
+    const std::int32_t code = sameObject ? readOnlyCode(handle, status) : IoCode::FileNotFound;
+    if (code != IoCode::None) {
+        ::close(handle);
+        fail(code);
+        return -1;
+    }
+    return handle;
+}
+
 } // namespace
 
 SystemCalls SystemCalls::posix() noexcept
 {
     SystemCalls calls;
+    calls.open = [](const char *path, int flags) { return ::open(path, flags); };
     calls.read = ::read;
     calls.write = ::write;
     return calls;
@@ -97,10 +144,11 @@ void DataFile::open()
         return;
     }
 
-    // O_NONBLOCK keeps a FIFO or a device from blocking the window; a regular file ignores it.
-    const int handle = withoutInterruptions(
-        [this] { return ::open(m_name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-    if (handle == -1) {
+    // The name is first resolved without opening what it leads to: opening a FIFO, even without
+    // blocking, would release a program waiting to write into it.
+    const int path
+        = withoutInterruptions([this] { return m_calls.open(m_name.c_str(), O_PATH | O_CLOEXEC); });
+    if (path == -1) {
         const int error = errno;
         if (error == ENOENT && !folderPartExists(m_name))
             fail(IoCode::PathNotFound);
@@ -108,23 +156,12 @@ void DataFile::open()
             failWithErrno(error);
         return;
     }
-
-    struct stat status
-    { };
-    if (::fstat(handle, &status) == -1) {
-        const int error = errno;
-        ::close(handle);
-        failWithErrno(error);
+    const int handle = openResolved(m_calls, path, m_name);
+    ::close(path);
+    if (handle == -1)
         return;
-    }
-    // A file without any write bit is marked read-only; root could write it anyway, the user
-    // expects it to stay untouched.
-    if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) {
-        ::close(handle);
-        fail(IoCode::AccessDenied);
-        return;
-    }
 
+    keepFileSizeLimitFromKilling();
     m_handle = handle;
     m_state = State::Open;
 }
@@ -152,7 +189,7 @@ std::int64_t DataFile::size()
         }
         return static_cast<std::int64_t>(bytes);
     }
-    // A pipe, socket or character device has no length: show it as empty.
+    // A character device has no length: show it as empty.
     return 0;
 }
 
@@ -186,16 +223,10 @@ void DataFile::writeRecord(std::uint8_t byte)
         fail(IoCode::AccessDenied);
         return;
     }
-    struct stat status
-    { };
-    if (::fstat(m_handle, &status) == -1) {
-        failWithErrno(errno);
-        return;
-    }
-    // Another program deleted the file while it was open; Linux would take the byte and lose it
-    // with the last handle, so refuse it as the file being gone.
-    if (S_ISREG(status.st_mode) && status.st_nlink == 0) {
-        fail(IoCode::FileNotFound);
+    // The byte goes only into the file that the bound name still names: another program may have
+    // deleted, renamed or replaced it since the Open.
+    if (const std::int32_t code = boundNameCode(m_name, m_handle); code != IoCode::None) {
+        fail(code);
         return;
     }
     transferred(withoutInterruptions([&] { return m_calls.write(m_handle, &byte, 1); }),

@@ -20,6 +20,8 @@ void showPage(StringGrid &grid, TrackBar &trackBar, DataFile &file)
     // Setting the rounded position may run a nested page display through OnChange; this one then
     // shows the same page again.
     trackBar.setPosition(trackBar.Position() - trackBar.Position() % rowLength);
+    // A screen reader hears the page's address beside the track bar's bare number.
+    trackBar.setAccessibleDescription(offsetText(static_cast<std::uint64_t>(trackBar.Position())));
     file.seek(trackBar.Position());
     ioCheck();
     for (int row = 1; row <= pageRows; ++row) {

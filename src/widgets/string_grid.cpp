@@ -1,5 +1,7 @@
 #include "widgets/string_grid.hpp"
 
+#include "widgets/cell_painter.hpp"
+#include "widgets/grid_accessibility.hpp"
 #include "widgets/guarded.hpp"
 
 #include <QAbstractItemDelegate>
@@ -29,7 +31,7 @@ constexpr int LastCol = StringGrid::ColCount - 1;
 constexpr int FirstRow = StringGrid::FixedRows;
 constexpr int LastRow = StringGrid::RowCount - 1;
 constexpr int GridLineWidth = 1;
-constexpr int TextIndent = 2;
+constexpr int TextIndent = StringGrid::TextIndent;
 constexpr int WheelNotch = 120;
 
 void checkCol(int col)
@@ -92,6 +94,17 @@ public:
         return {};
     }
 
+    // A screen reader's headers: the fixed row's and the fixed column's cells.
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override
+    {
+        const bool columns = orientation == Qt::Horizontal;
+        if (section < 0 || section >= (columns ? StringGrid::ColCount : StringGrid::RowCount))
+            return {};
+        const QString &fixedCell = columns ? text(section, 0) : text(0, section);
+        return m_headers.headerData(orientation, section, fixedCell, role);
+    }
+
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
@@ -107,6 +120,16 @@ public:
         m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
         const QModelIndex cell = index(row, col);
         emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
+        if (row < StringGrid::FixedRows)
+            emit headerDataChanged(Qt::Horizontal, col, col);
+        if (col < StringGrid::FixedCols)
+            emit headerDataChanged(Qt::Vertical, row, row);
+    }
+
+    void setColumnHeaderName(int col, const QString &name)
+    {
+        m_headers.setColumnName(col, name);
+        emit headerDataChanged(Qt::Horizontal, col, col);
     }
 
     // What is drawn in the cell; a failing drawn-text function leaves the text itself.
@@ -121,6 +144,17 @@ public:
         return shown;
     }
 
+    [[nodiscard]] bool condensed(int col) const
+    {
+        return m_condensed[static_cast<std::size_t>(col)];
+    }
+
+    void setCondensed(int col, bool condensed)
+    {
+        m_condensed[static_cast<std::size_t>(col)] = condensed;
+        emit dataChanged(index(0, col), index(StringGrid::RowCount - 1, col), {Qt::DisplayRole});
+    }
+
     void setDrawnText(int col, std::function<QString(const QString &)> drawnText)
     {
         m_drawnText[static_cast<std::size_t>(col)] = std::move(drawnText);
@@ -131,10 +165,13 @@ public:
 private:
     std::array<std::array<QString, StringGrid::ColCount>, StringGrid::RowCount> m_cells;
     std::array<std::function<QString(const QString &)>, StringGrid::ColCount> m_drawnText;
+    std::array<bool, StringGrid::ColCount> m_condensed {};
+    GridHeaders m_headers;
 };
 
 // Draws a cell: fixed cells in the button colour, the Shift range highlighted, the current cell
-// framed while the grid has the focus, the text in one line from 2 pixels inside the corner.
+// framed while the grid has the focus, the text in one line from 2 pixels inside the corner
+// (drawCellText).
 class CellDelegate final : public QAbstractItemDelegate
 {
 public:
@@ -175,8 +212,8 @@ public:
         const QRect textRect(cell.left() + TextIndent, cell.top() + TextIndent,
                              std::max(0, cell.width() - TextIndent),
                              std::max(0, cell.height() - TextIndent));
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          m_model->shownText(col, row));
+        drawCellText(*painter, textRect, m_model->shownText(col, row), palette.color(background),
+                     m_model->condensed(col));
         if (current && focused && !fixed) {
             painter->setPen(QPen(palette.color(foreground), 0, Qt::DotLine));
             painter->setBrush(Qt::NoBrush);
@@ -618,6 +655,26 @@ void StringGrid::setColWidths(int col, int width)
         d->placeEditor();
 }
 
+int StringGrid::RowHeights(int row) const
+{
+    checkCell(0, row);
+    return verticalHeader()->sectionSize(row) - GridLineWidth;
+}
+
+void StringGrid::setRowHeights(int row, int height)
+{
+    checkCell(0, row);
+    verticalHeader()->resizeSection(row, std::max(0, height) + GridLineWidth);
+    if (d->editing)
+        d->placeEditor();
+}
+
+void StringGrid::setCondensedText(int col, bool condensed)
+{
+    checkCol(col);
+    d->model->setCondensed(col, condensed);
+}
+
 int StringGrid::Col() const noexcept
 {
     return d->cursor.col;
@@ -642,6 +699,12 @@ void StringGrid::setDrawnText(int col, std::function<QString(const QString &)> d
 {
     checkCol(col);
     d->model->setDrawnText(col, std::move(drawnText));
+}
+
+void StringGrid::setColumnHeaderName(int col, const QString &name)
+{
+    checkCol(col);
+    d->model->setColumnHeaderName(col, name);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent *event)

@@ -34,6 +34,8 @@ public:
     static constexpr int FixedRows = 1;
     static constexpr int DefaultColWidth = 60;
     static constexpr int DefaultRowHeight = 16;
+    // How far right of and below its cell's top-left corner a text starts.
+    static constexpr int TextIndent = 2;
 
     explicit StringGrid(QWidget *parent = nullptr);
     ~StringGrid() override;
@@ -49,6 +51,16 @@ public:
     [[nodiscard]] int ColWidths(int col) const;
     void setColWidths(int col, int width);
 
+    // Height of a row's cells in pixels, not counting its 1-pixel grid line; a negative height
+    // counts as 0. Both throw std::out_of_range for a row outside the grid.
+    [[nodiscard]] int RowHeights(int row) const;
+    void setRowHeights(int row, int height);
+
+    // Whether a column's texts, when wider than its cells, are drawn narrowed to fit instead of
+    // cut at the cell's edge; off for every column at first. Throws std::out_of_range for a
+    // column outside the grid.
+    void setCondensedText(int col, bool condensed);
+
     // The current cell; column 1, row 1 from the start, without any event.
     [[nodiscard]] int Col() const noexcept;
     [[nodiscard]] int Row() const noexcept;
@@ -63,6 +75,11 @@ public:
     // text (characters without a glyph); the cells keep their text. An empty function restores
     // the text. Throws std::out_of_range for a column outside the grid.
     void setDrawnText(int col, std::function<QString(const QString &)> drawnText);
+
+    // A screen reader heads each column with its cell in the fixed row and each row with its cell
+    // in the fixed column; this names a column whose fixed-row cell is empty (an empty name
+    // removes it). Throws std::out_of_range for a column outside the grid.
+    void setColumnHeaderName(int col, const QString &name);
 
     std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
     std::function<void(int col, int row, QString &value)> OnGetEditText;

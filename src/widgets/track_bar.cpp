@@ -28,6 +28,8 @@ __extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 WideUnsigned;
 
 constexpr int kThumbLength = 20;
+// Tick marks closer than this would merge into a stripe that looks like a second groove.
+constexpr int kMinTickSpacing = 4;
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 100;
 constexpr int kWheelNotch = 120;
@@ -357,8 +359,9 @@ void TrackBar::initStyleOption(QStyleOptionSlider *option) const
         option->state |= QStyle::State_Sunken;
     }
 
-    // The style gets a range of at most one step per pixel of the thumb's travel, so that its
-    // tick marks never outnumber the pixels however large the 64-bit range is.
+    // The style gets a range of at most one step per pixel of the thumb's travel, and tick marks
+    // at least kMinTickSpacing pixels apart, so that they stay apart and their number is bounded
+    // by the bar's height however large the 64-bit range is.
     QStyle *style = sliderStyle();
     const QRect groove
         = style->subControlRect(QStyle::CC_Slider, option, QStyle::SC_SliderGroove, this);
@@ -375,7 +378,10 @@ void TrackBar::initStyleOption(QStyleOptionSlider *option) const
     option->sliderValue = option->sliderPosition;
     if (m_frequency > 0) {
         const WideUnsigned interval = scaled(static_cast<std::uint64_t>(m_frequency), steps, range);
-        option->tickInterval = static_cast<int>(std::clamp<WideUnsigned>(interval, 1, steps));
+        const auto pixels = static_cast<std::uint64_t>(travel);
+        const WideUnsigned closest = (WideUnsigned(kMinTickSpacing) * steps + pixels - 1) / pixels;
+        option->tickInterval
+            = static_cast<int>(std::clamp<WideUnsigned>(std::max(interval, closest), 1, steps));
         option->tickPosition = QSlider::TicksRight;
         option->subControls |= QStyle::SC_SliderTickmarks;
     }

@@ -46,7 +46,7 @@ public:
     [[nodiscard]] std::int64_t PageSize() const noexcept { return m_pageSize; }
     void setPageSize(std::int64_t pageSize) noexcept { m_pageSize = pageSize; }
 
-    // The distance between tick marks in values; drawn at most one per pixel.
+    // The distance between tick marks in values; marks closer than a few pixels are thinned out.
     [[nodiscard]] std::int64_t Frequency() const noexcept { return m_frequency; }
     void setFrequency(std::int64_t frequency);
 

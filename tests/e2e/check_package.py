@@ -62,9 +62,11 @@ def linked_libraries(program):
 
 def check_fields(deb, version, program):
     fields = {name: output("dpkg-deb", "--field", deb, name).strip()
-              for name in ("Package", "Version", "Architecture", "Depends", "Maintainer")}
+              for name in ("Package", "Version", "Architecture", "Depends", "Recommends",
+                           "Maintainer")}
     expected = {"Package": "tesmira", "Version": version,
-                "Architecture": output("dpkg", "--print-architecture").strip()}
+                "Architecture": output("dpkg", "--print-architecture").strip(),
+                "Recommends": "qt6-translations-l10n"}
     for name, value in expected.items():
         if fields[name] != value:
             raise TestFailure(f"the package's {name} is {fields[name]!r}, expected {value!r}")

@@ -207,10 +207,12 @@ class DesktopSession:
                 pids.append(pid)
         return pids
 
-    def start_program(self, argv, log_name="program.log"):
-        """Starts the program with Qt's X11 platform and accessibility on; returns its Popen."""
-        return self.start_process(argv, {"QT_QPA_PLATFORM": "xcb",
-                                         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, log_name)
+    def start_program(self, argv, log_name="program.log", env=None):
+        """Starts the program with Qt's X11 platform and accessibility on, and the variables of
+        `env` (a locale, say) over the session's; returns its Popen."""
+        return self.start_process(argv, dict({"QT_QPA_PLATFORM": "xcb",
+                                              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
+                                             **(env or {})), log_name)
 
     def start_process(self, argv, extra_env=None, log_name="program.log", **kwargs):
         """Starts a program in the session with `extra_env` added to the session's environment;

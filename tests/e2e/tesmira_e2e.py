@@ -41,7 +41,7 @@ def hex_cells(data):
 class Program:
     """The running program, seen through AT-SPI and driven with xdotool."""
 
-    def __init__(self, session, argv):
+    def __init__(self, session, argv, env=None, log_name="program.log"):
         # The accessibility library finds the buses from the environment that the session set.
         import pyatspi
         from gi.repository import Atspi
@@ -50,7 +50,7 @@ class Program:
         Atspi.set_timeout(3000, 3000)
         self.atspi = pyatspi
         self.session = session
-        self.process = session.start_program(argv)
+        self.process = session.start_program(argv, log_name, env)
         self.executable = os.path.basename(argv[0])
         self.app = wait_for(self._find_application,
                             f"{argv[0]} to show its window on the accessibility bus", limit=10)
@@ -108,16 +108,20 @@ class Program:
         table = self.table()
         return [table.getAccessibleAt(row, col).name for col in range(18)]
 
-    def labels(self, root=None):
+    def names(self, role, root=None):
+        """The names of every descendant of `root` (the main window) with `role`, in order."""
         root = root if root is not None else self.frame()
         found = []
         for child in root:
             if child is None:
                 continue
-            if child.getRole() == self.atspi.ROLE_LABEL:
+            if child.getRole() == role:
                 found.append(child.name)
-            found += self.labels(child)
+            found += self.names(role, child)
         return found
+
+    def labels(self, root=None):
+        return self.names(self.atspi.ROLE_LABEL, root)
 
     def slider(self):
         return self.control(self.atspi.ROLE_SLIDER)
@@ -191,23 +195,35 @@ def check_first_look(program):
         raise TestFailure(f"the window has no 16 x 16 icon: {icon[:200]!r}")
 
 
-def check_write_without_file(program):
-    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+def error_box(program, after):
+    """Waits for the error box shown `after` something; checks its caption and returns it."""
     box = wait_for(lambda: program.top_levels(program.atspi.ROLE_ALERT),
-                   "the error box after a write with no file open")[0]
+                   f"the error box {after}")[0]
     if box.name != program.executable:
         raise TestFailure(f"the error box's caption is {box.name!r}, "
                           f"expected the program's name {program.executable!r}")
-    wait_equal(lambda: program.labels(box), ["I/O error 103."], "the error box's text")
+    return box
+
+
+def dismiss(program, box):
+    """Closes the error box with its OK button."""
     program.click(program.find(box, program.atspi.ROLE_PUSH_BUTTON, "OK"))
     wait_for(lambda: not program.top_levels(program.atspi.ROLE_ALERT),
              "the error box to close on OK")
+
+
+def check_write_without_file(program):
+    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+    box = error_box(program, "after a write with no file open")
+    wait_equal(lambda: program.labels(box), ["I/O error 103."], "the error box's text")
+    dismiss(program, box)
     wait_equal(program.caption, TITLE, "the caption after the error box")
     if any(program.grid_row(1)):
         raise TestFailure(f"the failed write changed row 1: {program.grid_row(1)}")
 
 
-def open_file(program, path):
+def answer_open_dialog(program, path):
+    """Chooses "Открыть" and confirms the open dialog with `path` typed into its name box."""
     program.choose_menu_item("Файл", "Открыть")
     dialog = wait_for(lambda: program.top_levels(program.atspi.ROLE_DIALOG),
                       "the open dialog")[0]
@@ -221,7 +237,11 @@ def open_file(program, path):
     program.key("Return")
     wait_for(lambda: not program.top_levels(program.atspi.ROLE_DIALOG),
              "the open dialog to close")
-    wait_equal(program.caption, f"Открыт файл {path} размер {len(FIXTURE)} байт",
+
+
+def open_file(program, path, size=len(FIXTURE)):
+    answer_open_dialog(program, path)
+    wait_equal(program.caption, f"Открыт файл {path} размер {size} байт",
                "the caption naming the opened file")
     program.focus()
 

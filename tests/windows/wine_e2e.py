@@ -182,7 +182,7 @@ class Program:
             self.type(path)
             self.key("ctrl+a", "ctrl+c")
             return self.clipboard() == path
-        wait_for(typed, f"the dialog's name box to hold {path!r}", limit=20)
+        wait_for(typed, f"the dialog's name box to hold {path!r}", limit=40)
         self.key("Return")
         wait_for(lambda: dialog not in self.windows(), "the open dialog to close")
 
@@ -297,6 +297,10 @@ def main():
     with DesktopSession(width=1024, height=768,
                         failure_screenshot=os.path.abspath("wine-e2e-failure.png")) as session:
         wine = Wine(session, os.path.abspath(args.prefix))
+        # Wine takes its keyboard layout from the X server's first group at start; with the
+        # session's Russian group beside it, xdotool's typed "/" and ":" arrived as other
+        # characters now and then. The paths typed here are ASCII.
+        subprocess.run(["setxkbmap", "-layout", "us"], env=session.env, check=True)
         try:
             # The prefix's server may still run from the unit tests, without this display.
             wine.end_all()

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tesmira {
+
+// Makes a write beyond the process's file-size limit (ulimit -f, RLIMIT_FSIZE) fail with EFBIG
+// instead of ending the process with SIGXFSZ, unless the program already handles that signal.
+// Never fails.
+void keepFileSizeLimitFromKilling() noexcept;
+
+} // namespace tesmira

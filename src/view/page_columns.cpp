@@ -1,0 +1,133 @@
+#include "view/page_columns.hpp"
+
+#include "view/byte_text.hpp"
+#include "widgets/cell_painter.hpp"
+#include "widgets/string_grid.hpp"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tesmira {
+
+namespace {
+
+constexpr int addressColumn = 0;
+constexpr int firstByteColumn = 1;
+constexpr int textColumn = 17;
+constexpr int rowLength = 16;
+constexpr std::uint64_t pageLength = 256;
+constexpr int gridLineWidth = 1;
+const QString hexDigits = QStringLiteral("0123456789ABCDEF");
+
+// The width a cell needs for `text`: the indent, then the text.
+int cellWidthFor(const QFont &font, const QString &text)
+{
+    return StringGrid::TextIndent + static_cast<int>(std::ceil(cellTextWidth(font, text)));
+}
+
+// The widest of the hexadecimal digits from `low` to `high`.
+QChar widestDigit(const QFontMetricsF &metrics, int low, int high)
+{
+    QChar widest = hexDigits[low];
+    for (int digit = low + 1; digit <= high; ++digit) {
+        if (metrics.horizontalAdvance(hexDigits[digit]) > metrics.horizontalAdvance(widest))
+            widest = hexDigits[digit];
+    }
+    return widest;
+}
+
+} // namespace
+
+QString widestAddressText(const QFont &font, std::uint64_t largest)
+{
+    const QString text = offsetText(largest);
+    const QString digits = text.chopped(1);
+    const qsizetype count = digits.size();
+    const QString suffix = text.right(1);
+    const QFontMetricsF metrics(font);
+    const QChar anyDigit = widestDigit(metrics, 1, 15);
+    const bool padded = count == offsetText(0).size() - 1;
+
+    // Every address ends in 0. The candidates: the largest itself; one digit fewer (unless
+    // addresses are padded to that many), all of them the widest; and, for each place, the
+    // largest's digits before it, a smaller one there and the widest after it.
+    QStringList candidates {text};
+    if (!padded)
+        candidates << QString(count - 2, anyDigit) + QLatin1Char('0') + suffix;
+    for (qsizetype place = 0; place + 1 < count; ++place) {
+        const int low = place == 0 && !padded ? 1 : 0;
+        const int high = static_cast<int>(hexDigits.indexOf(digits[place])) - 1;
+        if (high < low)
+            continue;
+        candidates << digits.left(place) + widestDigit(metrics, low, high)
+                + QString(count - place - 2, anyDigit) + QLatin1Char('0') + suffix;
+    }
+    QString widest;
+    qreal widestWidth = -1;
+    for (const QString &candidate : candidates) {
+        const qreal width = cellTextWidth(font, candidate);
+        if (width > widestWidth) {
+            widest = candidate;
+            widestWidth = width;
+        }
+    }
+    return widest;
+}
+
+PageColumns::PageColumns(StringGrid &grid)
+    : m_grid(grid)
+{
+    for (int col = 0; col < columns; ++col)
+        m_leastWidths[static_cast<std::size_t>(col)] = grid.ColWidths(col);
+    const QFont font = grid.font();
+
+    const QFontMetricsF metrics(font);
+    const int byteNeed = cellWidthFor(font, QString(2, widestDigit(metrics, 0, 15)));
+    for (int col = firstByteColumn; col < textColumn; ++col)
+        grid.setColWidths(col, std::max(m_leastWidths[static_cast<std::size_t>(col)], byteNeed));
+
+    const int rowNeed = StringGrid::TextIndent + static_cast<int>(std::ceil(metrics.height()));
+    for (int row = 0; row < StringGrid::RowCount; ++row)
+        grid.setRowHeights(row, std::max(grid.RowHeights(row), rowNeed));
+
+    // A row of 16 characters is at most 16 times as wide as the widest character drawn alone.
+    qreal widestCharacter = 0;
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const QString drawn = drawnCharacters(characterOfByte(static_cast<std::uint8_t>(byte)));
+        widestCharacter = std::max(widestCharacter, cellTextWidth(font, drawn));
+    }
+    m_textColumnNeed
+        = StringGrid::TextIndent + static_cast<int>(std::ceil(rowLength * widestCharacter));
+    grid.setCondensedText(textColumn, true);
+    fitTextColumn();
+}
+
+void PageColumns::fitAddresses(std::int64_t lastOffset)
+{
+    const std::uint64_t lastPage = lastOffset < 0 ? 0 : static_cast<std::uint64_t>(lastOffset);
+    const std::uint64_t largest = lastPage / rowLength * rowLength + pageLength - rowLength;
+    if (largest == m_largestAddress)
+        return;
+    m_largestAddress = largest;
+    const int need = cellWidthFor(m_grid.font(), widestAddressText(m_grid.font(), largest));
+    m_grid.setColWidths(addressColumn, std::max(m_leastWidths[addressColumn], need));
+    fitTextColumn();
+}
+
+void PageColumns::fitTextColumn()
+{
+    int others = 0;
+    for (int col = 0; col < columns; ++col) {
+        if (col != textColumn)
+            others += m_grid.ColWidths(col) + gridLineWidth;
+    }
+    const int least = m_leastWidths[textColumn];
+    const int room = m_grid.contentsRect().width() - others - gridLineWidth;
+    m_grid.setColWidths(textColumn, std::max(least, std::min(m_textColumnNeed, room)));
+}
+
+} // namespace tesmira
