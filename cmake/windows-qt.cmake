@@ -25,6 +25,14 @@ if(NOT unpacked_hash STREQUAL archive_hash OR NOT EXISTS "${TESMIRA_WINDOWS_QT_D
   file(WRITE "${stamp}" "${archive_hash}")
 endif()
 
+# The archive holds no translations of Qt's own texts; Debian's of the same version serve, a .qm
+# file being the same on every system.
+file(GLOB qt_translations /usr/share/qt6/translations/qtbase_*.qm)
+if(NOT qt_translations)
+  message(FATAL_ERROR "Qt's translations are missing: install qt6-translations-l10n")
+endif()
+file(COPY ${qt_translations} DESTINATION "${TESMIRA_WINDOWS_QT_DIR}/translations")
+
 list(APPEND CMAKE_FIND_ROOT_PATH "${TESMIRA_WINDOWS_QT_DIR}")
 list(APPEND CMAKE_PREFIX_PATH "${TESMIRA_WINDOWS_QT_DIR}")
 set(QT_HOST_PATH /usr CACHE PATH "Where the host's Qt tools live")

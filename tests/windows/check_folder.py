@@ -19,8 +19,11 @@ from waiting import TestFailure, run  # noqa: E402
 EXPECTED = {
     "tesmira.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "libstdc++-6.dll",
     "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
-    "styles/qwindowsvistastyle.dll", "Qt-LGPL-3.0-only.txt",
+    "styles/qwindowsvistastyle.dll", "Qt-LGPL-3.0-only.txt", "qt.conf",
+    "translations/qtbase_ru.qm",
 }
+# Qt's texts in the other languages it has them in.
+OTHER_TRANSLATIONS = re.compile(r"translations/qtbase_[a-z_A-Z]+\.qm")
 # The system's own DLLs (of Windows 10), which the program and Qt may import.
 SYSTEM_DLLS = {
     "advapi32.dll", "authz.dll", "comdlg32.dll", "d3d9.dll", "d3d11.dll", "dwmapi.dll",
@@ -49,7 +52,8 @@ def headers(path):
 
 def check():
     folder, archive = sys.argv[1], sys.argv[2]
-    found = files_in(folder)
+    found = {name for name in files_in(folder)
+             if name in EXPECTED or not OTHER_TRANSLATIONS.fullmatch(name)}
     if found != EXPECTED:
         raise TestFailure(f"the folder holds {sorted(found)}; missing "
                           f"{sorted(EXPECTED - found)}, unexpected {sorted(found - EXPECTED)}")
@@ -66,6 +70,7 @@ def check():
     if sizes < 4:
         raise TestFailure(f"the icon has {sizes} images, expected 16 to 256 pixels")
 
+    found = files_in(folder)
     shipped = {os.path.basename(name).lower() for name in found}
     for name in sorted(n for n in found if n.endswith((".exe", ".dll"))):
         for dll in re.findall(r"DLL Name: (\S+)", headers(os.path.join(folder, name))):
