@@ -2,6 +2,7 @@
 
 #include "datafile/data_file.hpp"
 #include "datafile/errno_codes.hpp"
+#include "io_outcome.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <unistd.h>
 
 using namespace tesmira;
+using testing::ioOutcome;
+using testing::Outcome;
 
 namespace {
 
@@ -54,31 +57,6 @@ enum class Fixture {
 enum class Situation { Unbound, FailedOpen, FailedReopen };
 
 enum class Operation { Seek, Size, Read, Write };
-
-// What one I/O check raised: code and message, or 0 and nothing when it raised nothing.
-struct Outcome
-{
-    std::int32_t code = 0;
-    QString message;
-
-    bool operator==(const Outcome &) const = default;
-};
-
-char *toString(const Outcome &outcome)
-{
-    return QTest::toString(QStringLiteral("%1 \"%2\"").arg(outcome.code).arg(outcome.message));
-}
-
-// Runs the I/O check and tells what it raised.
-Outcome ioOutcome()
-{
-    try {
-        ioCheck();
-    } catch (const EInOutError &error) {
-        return {error.ErrorCode, QString::fromStdString(error.message())};
-    }
-    return {};
-}
 
 std::string encoded(const QString &path)
 {

@@ -5,6 +5,7 @@
 #include "datafile/data_file.hpp"
 #include "widgets/guarded.hpp"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -234,6 +235,36 @@ private slots:
         QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
     }
 
+#ifdef Q_OS_WIN
+    // As a Windows message box, the error box copies its caption, text and button with Ctrl+C,
+    // each between dashed lines.
+    void errorBoxCopiesItsText()
+    {
+        QGuiApplication::clipboard()->clear();
+        QString copied;
+        QTimer copier;
+        copier.setInterval(2);
+        connect(&copier, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            copier.stop();
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        copier.start();
+        tesmira::guarded([] { throw tesmira::EInOutError("I/O error 32", 32); });
+
+        QStringList lines;
+        for (const QString &line : copied.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!line.startsWith(QStringLiteral("---")))
+                lines << line.trimmed();
+        }
+        QCOMPARE(lines, QStringList({"tst_main_window", "I/O error 32.", "OK"}));
+    }
+#endif
+
     void errorBoxText_data()
     {
         QTest::addColumn<QString>("message");
@@ -295,6 +326,15 @@ private slots:
                                                << "Prog";
         QTest::newRow("Cyrillic") << "/opt/ТЕСМИРА"
                                   << "Тесмира";
+#ifdef Q_OS_WIN
+        QTest::newRow("backslashes") << "C:\\Program Files\\Tesmira\\AbcDef.exe"
+                                     << "Abcdef";
+        QTest::newRow("slash after the last backslash") << "C:\\Tools\\x.y/XYZ.EXE"
+                                                        << "Xyz";
+#else
+        QTest::newRow("backslash in a Linux name") << "/opt/Ab\\Cd.bin"
+                                                   << "Ab\\cd";
+#endif
     }
 
     void applicationTitle()

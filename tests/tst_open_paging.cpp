@@ -2,7 +2,9 @@
 
 #include "test_support.hpp"
 
+#ifndef Q_OS_WIN
 #include "special_files.hpp"
+#endif
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -307,6 +309,8 @@ private slots:
                  }()));
     }
 
+    // A FIFO and a socket are Linux objects; the missing file among them is openFailures' too.
+#ifndef Q_OS_WIN
     // A failed Open leaves the window as it was; the next step fails with 103 and changes no cell.
     // A FIFO or a socket is refused before anything is opened: a program waiting to write into
     // the FIFO goes on waiting for its real reader.
@@ -364,6 +368,7 @@ private slots:
         QCOMPARE(f.page(), page);
         QCOMPARE(f.form->TrackBar->Position(), 32);
     }
+#endif
 
     // Open failures show the file layer's message and leave everything as it was.
     void openFailures_data()
@@ -376,8 +381,10 @@ private slots:
             << QStringLiteral("nowhere/missing.bin") << QStringLiteral("Invalid filename.");
         QTest::newRow("read-only file")
             << QStringLiteral("readonly.bin") << QStringLiteral("File access denied.");
+#ifndef Q_OS_WIN
         QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("I/O error 1.");
         QTest::newRow("a socket") << QStringLiteral("socket") << QStringLiteral("I/O error 21.");
+#endif
     }
 
     void openFailures()
@@ -387,8 +394,10 @@ private slots:
         FormFixture f;
         const QString readOnly = f.file(QStringLiteral("readonly.bin"), "ro");
         QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+#ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600), 0);
         testing::makeSocketName(QFile::encodeName(f.path(QStringLiteral("socket"))).toStdString());
+#endif
 
         f.open(f.path(name));
         QCOMPARE(f.answerer.texts(), QStringList {message});

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <csignal>
 
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 using testing::FormFixture;
 
@@ -20,6 +22,7 @@ namespace {
 
 const QByteArray twentyBytes("ABCDEFGHIJKLMNOPQRST");
 
+#ifndef Q_OS_WIN
 // A write call that succeeds a set number of times, then fails as a full disk does.
 int g_writesLeft = 0;
 ssize_t writeThenFail(int fd, const void *buffer, size_t count)
@@ -36,10 +39,13 @@ enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLi
 // Set in the child run of writePastTheFileSizeLimit, which runs under the limit.
 constexpr char underLimitVariable[] = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
 constexpr rlim_t fileSizeLimit = 20;
+#endif
 
 } // namespace
 
+#ifndef Q_OS_WIN
 Q_DECLARE_METATYPE(NameChange)
+#endif
 
 class TestWriteBack : public QObject
 {
@@ -175,6 +181,9 @@ private slots:
         QCOMPARE(f.cell(0, 1), QString());
     }
 
+    // The Linux file layer's faults: a failing system call, a full device, a file deleted,
+    // renamed or replaced while open (Windows refuses all three), a file-size limit.
+#ifndef Q_OS_WIN
     // A failure in the middle of a page write: the bytes before it are written, the ones after
     // it are not, and the grid keeps what the user typed.
     void failureInTheMiddleOfAPageWrite()
@@ -322,6 +331,7 @@ private slots:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
         QVERIFY2(child.exitCode() == 0, output.constData());
     }
+#endif
 
     // An empty file gets nothing from the page write, and the page is shown again.
     void pageWriteOfAnEmptyFile()
@@ -335,6 +345,7 @@ private slots:
         QCOMPARE(f.cell(1, 1), QStringLiteral(" "));
     }
 
+#ifndef Q_OS_WIN
 private:
     // The child's part of writePastTheFileSizeLimit.
     void writePastTheFileSizeLimitUnderIt()
@@ -361,6 +372,7 @@ private:
         QCOMPARE(f.answerer.boxes.size(), 1);
         QCOMPARE(testing::readBytes(path), QByteArray("a") + twentyBytes.mid(1));
     }
+#endif
 };
 
 QTEST_MAIN(TestWriteBack)

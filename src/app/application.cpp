@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "app/main_form.hpp"
+#include "app/start_state.hpp"
 #include "app/translations.hpp"
 #include "app/window_system.hpp"
 #include "widgets/error_box.hpp"
@@ -8,6 +9,7 @@
 #include "widgets/mouse_mode.hpp"
 
 #include <QApplication>
+#include <QDir>
 
 namespace tesmira {
 
@@ -17,7 +19,9 @@ QString g_title;
 
 QString titleFromExecutable(const QString &executablePath)
 {
-    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    // On Windows the name follows the last backslash; Qt reports the path with slashes.
+    const QString path = QDir::toNativeSeparators(executablePath);
+    QString name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
     const qsizetype fullStop = name.indexOf(QLatin1Char('.'));
     if (fullStop >= 0)
         name.truncate(fullStop);
@@ -60,7 +64,7 @@ int runApplication(int argc, char *argv[])
     initApplication();
     installQtTranslations();
     TMainForm MainForm;
-    MainForm.show();
+    showAsLaunched(MainForm, launcherStartState());
     return QApplication::exec();
 }
 

@@ -6,8 +6,9 @@
 
 namespace tesmira {
 
-// The title made from an executable's path: its file name cut before the first full stop, every
-// character after the first in lower case ("/opt/AbcDef.bin" gives "Abcdef").
+// The title made from an executable's path: its file name (after the last "/", on Windows also
+// after the last "\") cut before the first full stop, every character after the first in lower
+// case ("/opt/AbcDef.bin" gives "Abcdef").
 [[nodiscard]] QString titleFromExecutable(const QString &executablePath);
 
 // The application title of this run: the caption of every error box.

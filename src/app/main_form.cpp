@@ -51,7 +51,12 @@ constexpr std::int64_t initialPageSize = 2;
 
 QFont windowFont()
 {
+#ifdef Q_OS_WIN
+    // The dialog font of Windows; "Sans Serif" names no family there.
+    QFont font(QStringLiteral("Tahoma"), 8);
+#else
     QFont font(QStringLiteral("Sans Serif"), 8);
+#endif
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

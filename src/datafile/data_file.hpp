@@ -5,9 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 namespace tesmira {
+
+#ifdef _WIN32
+// A file name as the system takes it: UTF-16, for the wide calls.
+using NativeFileName = std::wstring;
+#else
+// A file name as the system takes it: bytes in the file system's encoding.
+using NativeFileName = std::string;
 
 // The POSIX calls behind DataFile. Tests replace single entries to make a call fail where the
 // operating system gives no honest way to; the program always uses the real ones.
@@ -20,6 +29,7 @@ struct SystemCalls
     // The calls of the running system.
     [[nodiscard]] static SystemCalls posix() noexcept;
 };
+#endif
 
 // The one open file, addressed as one-byte records: record n is the byte at offset n.
 // Each operation but bind() leaves a pending code instead of throwing; the caller runs ioCheck()
@@ -34,9 +44,9 @@ public:
     DataFile(const DataFile &) = delete;
     DataFile &operator=(const DataFile &) = delete;
 
-    // Forgets the former file (closing its handle) and binds a path given in the file system's
-    // encoding; the state becomes Closed. Never fails.
-    void bind(std::string name);
+    // Forgets the former file (closing its handle) and binds a path as the system takes it; the
+    // state becomes Closed. Never fails.
+    void bind(NativeFileName name);
 
     // Opens the existing bound file for reading and writing, never creating or truncating it.
     // Objects without a position (a FIFO, a socket) are refused before anything is opened.
@@ -54,23 +64,33 @@ public:
     void readRecord(std::uint8_t &byte);
 
     // Writes `byte` at the position and advances; past the end the file grows, the gap reading
-    // as zeros. 5 when the file is not open; 2, writing nothing, when the bound name no longer
-    // names the open file (another program deleted, renamed or replaced it).
+    // as zeros. 5 when the file is not open; on Linux 2, writing nothing, when the bound name no
+    // longer names the open file (another program deleted, renamed or replaced it).
     void writeRecord(std::uint8_t byte);
 
     [[nodiscard]] State state() const noexcept { return m_state; }
-    [[nodiscard]] const std::string &name() const noexcept { return m_name; }
-
-    // Replaces the system calls (tests only).
-    void setSystemCalls(const SystemCalls &calls) noexcept { m_calls = calls; }
+    [[nodiscard]] const NativeFileName &name() const noexcept { return m_name; }
 
 private:
     void closeHandle() noexcept;
 
-    std::string m_name;
+    NativeFileName m_name;
     State m_state = State::Unbound;
+
+#ifdef _WIN32
+    void *m_handle = nullptr; // the HANDLE of the open file
+#else
+public:
+    // Replaces the system calls (tests only).
+    void setSystemCalls(const SystemCalls &calls) noexcept
+    {
+        m_calls = calls;
+    }
+
+private:
     int m_handle = -1;
     SystemCalls m_calls = SystemCalls::posix();
+#endif
 };
 
 } // namespace tesmira

@@ -1,10 +1,10 @@
 #include "view/open_command.hpp"
 
 #include "datafile/data_file.hpp"
+#include "view/native_file_name.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/track_bar.hpp"
 
-#include <QFile>
 #include <QWidget>
 
 namespace tesmira {
@@ -27,7 +27,7 @@ void openFile(FileDialog &dialog, DataFile &file, std::uint64_t &fileLength, QWi
 {
     if (!dialog.Execute())
         return;
-    file.bind(QFile::encodeName(dialog.FileName).toStdString());
+    file.bind(nativeFileName(dialog.FileName));
     file.open();
     ioCheck();
     const std::int64_t length = file.size();

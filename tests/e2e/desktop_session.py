@@ -210,11 +210,18 @@ class DesktopSession:
     def start_program(self, argv, log_name="program.log", env=None):
         """Starts the program with Qt's X11 platform and accessibility on, and the variables of
         `env` (a locale, say) over the session's; returns its Popen."""
-        env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   **(env or {}))
+        return self.start_process(argv, dict({"QT_QPA_PLATFORM": "xcb",
+                                              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
+                                             **(env or {})), log_name)
+
+    def start_process(self, argv, extra_env=None, log_name="program.log", **kwargs):
+        """Starts a program in the session with `extra_env` added to the session's environment;
+        it is ended with the session. Returns its Popen."""
+        env = dict(self.env, **(extra_env or {}))
         with open(os.path.join(self.dir, log_name), "wb") as log:
+            kwargs.setdefault("stdout", log)
             program = subprocess.Popen(argv, env=env, cwd=self.env["HOME"],
-                                       stdout=log, stderr=subprocess.STDOUT)
+                                       stderr=log, **kwargs)
         self._programs.append(program)
         return program
 

@@ -1,0 +1,42 @@
+# The Windows program as users get it: build-windows/tesmira/ holds tesmira.exe with the icon as
+# its resource, the Qt and mingw runtime DLLs and the two plugins it needs, and Qt's translations
+# with the qt.conf that points Qt at them, ready to run; the zip of that folder is
+# build-windows/tesmira-windows.zip.
+set(TESMIRA_WINDOWS_FOLDER ${PROJECT_BINARY_DIR}/tesmira)
+
+target_sources(tesmira PRIVATE ${PROJECT_SOURCE_DIR}/data/windows/tesmira.rc)
+set_target_properties(tesmira PROPERTIES WIN32_EXECUTABLE ON
+                                         RUNTIME_OUTPUT_DIRECTORY ${TESMIRA_WINDOWS_FOLDER})
+
+# The DLLs are copied without their debugging information and symbol tables, which running them
+# never reads (a third of their size).
+set(qt ${TESMIRA_WINDOWS_QT_DIR})
+set(shipped
+    bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll
+    bin/libwinpthread-1.dll plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
+set(copy_commands)
+foreach(dll IN LISTS shipped)
+  string(REGEX REPLACE "^(bin|plugins)/" "" place ${dll})
+  list(APPEND copy_commands COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${TESMIRA_WINDOWS_FOLDER}/${place}
+       ${qt}/${dll})
+endforeach()
+add_custom_command(TARGET tesmira POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESMIRA_WINDOWS_FOLDER}/platforms
+          ${TESMIRA_WINDOWS_FOLDER}/styles
+  ${copy_commands}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt}/LICENSES/LGPL-3.0-only.txt
+          ${TESMIRA_WINDOWS_FOLDER}/Qt-LGPL-3.0-only.txt
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${qt}/translations
+          ${TESMIRA_WINDOWS_FOLDER}/translations
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/windows/qt.conf
+          ${TESMIRA_WINDOWS_FOLDER}
+  VERBATIM)
+
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tesmira-windows.zip
+  COMMAND ${CMAKE_COMMAND} -E rm -f tesmira-windows.zip
+  COMMAND ${CMAKE_COMMAND} -E tar cf tesmira-windows.zip --format=zip tesmira
+  DEPENDS tesmira
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  COMMENT "Packing tesmira/ into tesmira-windows.zip"
+  VERBATIM)
+add_custom_target(tesmira_zip ALL DEPENDS ${PROJECT_BINARY_DIR}/tesmira-windows.zip)

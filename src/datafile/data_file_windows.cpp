@@ -1,0 +1,133 @@
+#include "datafile/data_file.hpp"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace tesmira {
+
+static_assert(sizeof(void *) == sizeof(HANDLE), "a HANDLE is kept as a pointer");
+
+namespace {
+
+void fail(std::int32_t code) noexcept
+{
+    setPendingIoCode(code);
+}
+
+// Leaves the system's own number for the call that just failed, as it stands.
+void failWithLastError() noexcept
+{
+    fail(static_cast<std::int32_t>(::GetLastError()));
+}
+
+// Settles the pending code after a one-byte transfer: the system's error, or `shortCode` when
+// nothing was transferred.
+void transferred(BOOL succeeded, DWORD count, std::int32_t shortCode) noexcept
+{
+    if (!succeeded)
+        failWithLastError();
+    else if (count == 0)
+        fail(shortCode);
+}
+
+} // namespace
+
+DataFile::~DataFile()
+{
+    closeHandle();
+}
+
+void DataFile::bind(NativeFileName name)
+{
+    closeHandle();
+    m_name = std::move(name);
+    m_state = State::Closed;
+}
+
+void DataFile::open()
+{
+    if (m_state != State::Closed) {
+        fail(IoCode::NotOpen);
+        return;
+    }
+    // The system would read the name only up to the NUL and open some other file.
+    if (m_name.find(L'\0') != NativeFileName::npos) {
+        fail(IoCode::InvalidName);
+        return;
+    }
+    // The name goes to the system as given: no "\\?\" prefix, so names of 260 characters and
+    // more are treated as the system treats them for any program.
+    const HANDLE handle = ::CreateFileW(m_name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        failWithLastError();
+        return;
+    }
+    m_handle = handle;
+    m_state = State::Open;
+}
+
+std::int64_t DataFile::size()
+{
+    if (m_state != State::Open) {
+        fail(IoCode::NotOpen);
+        return -1;
+    }
+    LARGE_INTEGER length {};
+    if (!::GetFileSizeEx(m_handle, &length)) {
+        failWithLastError();
+        return -1;
+    }
+    return length.QuadPart;
+}
+
+void DataFile::seek(std::int64_t record)
+{
+    if (m_state != State::Open) {
+        fail(IoCode::NotOpen);
+        return;
+    }
+    // A negative offset is the system's to refuse (ERROR_NEGATIVE_SEEK).
+    LARGE_INTEGER offset {};
+    offset.QuadPart = record;
+    if (!::SetFilePointerEx(m_handle, offset, nullptr, FILE_BEGIN))
+        failWithLastError();
+}
+
+void DataFile::readRecord(std::uint8_t &byte)
+{
+    if (m_state != State::Open) {
+        fail(IoCode::NotOpen);
+        return;
+    }
+    DWORD count = 0;
+    const BOOL succeeded = ::ReadFile(m_handle, &byte, 1, &count, nullptr);
+    transferred(succeeded, count, IoCode::ReadBeyondEnd);
+}
+
+void DataFile::writeRecord(std::uint8_t byte)
+{
+    if (m_state != State::Open) {
+        fail(IoCode::AccessDenied);
+        return;
+    }
+    DWORD count = 0;
+    const BOOL succeeded = ::WriteFile(m_handle, &byte, 1, &count, nullptr);
+    transferred(succeeded, count, IoCode::ShortWrite);
+}
+
+void DataFile::closeHandle() noexcept
+{
+    if (m_handle) {
+        ::CloseHandle(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+} // namespace tesmira

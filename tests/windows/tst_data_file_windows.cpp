@@ -1,0 +1,305 @@
+// The file layer of the Windows program: what CreateFileW and the record calls leave as the
+// pending code, as the system gives it. Runs as a Windows program (under Wine on Linux).
+
+#include "datafile/data_file.hpp"
+#include "io_outcome.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+using namespace tesmira;
+using testing::ioOutcome;
+using testing::Outcome;
+
+namespace {
+
+Outcome raised(std::int32_t code)
+{
+    return {code, QString::fromStdString(ioErrorMessage(code))};
+}
+
+// The files an Open can fail on.
+enum class Fixture {
+    MissingFile,
+    MissingFolder,
+    Folder,
+    ReadOnlyFile,
+    HeldWithoutWriteSharing,
+    WildcardInName,
+    NulInName,
+};
+
+// A handle of this process that another open has to share the file with.
+class HeldFile
+{
+public:
+    HeldFile(const QString &path, DWORD share)
+        : m_handle(::CreateFileW(path.toStdWString().c_str(), GENERIC_READ, share, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    { }
+    ~HeldFile()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    [[nodiscard]] bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+// Wine's ntdll has an export of its own that Windows' lacks.
+bool underWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+
+class TestDataFileWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    // A file of the temporary folder with these bytes; its path in Windows spelling.
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return QDir::toNativeSeparators(path);
+    }
+
+    // A DataFile bound to `path` and opened, the open checked.
+    void openAt(DataFile &data, const QString &path)
+    {
+        data.bind(path.toStdWString());
+        data.open();
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(data.state(), DataFile::State::Open);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_folder.isValid()); }
+
+    void openFails_data()
+    {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("missing file") << Fixture::MissingFile << raised(2);
+        QTest::newRow("missing folder") << Fixture::MissingFolder << raised(3);
+        QTest::newRow("a folder's name") << Fixture::Folder << raised(5);
+        QTest::newRow("read-only file") << Fixture::ReadOnlyFile << raised(5);
+        QTest::newRow("held without write sharing")
+            << Fixture::HeldWithoutWriteSharing << Outcome {32, "I/O error 32"};
+        QTest::newRow("wildcard in the name")
+            << Fixture::WildcardInName << Outcome {123, "I/O error 123"};
+        QTest::newRow("NUL in the name") << Fixture::NulInName << Outcome {123, "I/O error 123"};
+    }
+
+    void openFails()
+    {
+        QFETCH(Fixture, fixture);
+        QFETCH(Outcome, outcome);
+        std::wstring name;
+        std::unique_ptr<HeldFile> held;
+        switch (fixture) {
+        case Fixture::MissingFile:
+            name = QDir::toNativeSeparators(m_folder.filePath("missing.bin")).toStdWString();
+            break;
+        case Fixture::MissingFolder:
+            name = QDir::toNativeSeparators(m_folder.filePath("missing\\file.bin")).toStdWString();
+            break;
+        case Fixture::Folder:
+            name = QDir::toNativeSeparators(m_folder.path()).toStdWString();
+            break;
+        case Fixture::ReadOnlyFile: {
+            const QString path = file("read-only.bin", "abc");
+            QVERIFY(::SetFileAttributesW(path.toStdWString().c_str(), FILE_ATTRIBUTE_READONLY));
+            name = path.toStdWString();
+            break;
+        }
+        case Fixture::HeldWithoutWriteSharing: {
+            const QString path = file("held.bin", "abc");
+            held = std::make_unique<HeldFile>(path, FILE_SHARE_READ);
+            QVERIFY(held->isOpen());
+            name = path.toStdWString();
+            break;
+        }
+        case Fixture::WildcardInName:
+            name = QDir::toNativeSeparators(m_folder.filePath("what?.bin")).toStdWString();
+            break;
+        case Fixture::NulInName:
+            name = file("before-nul.bin", "abc").toStdWString();
+            name.insert(name.size() - 4, 1, L'\0');
+            break;
+        }
+        DataFile data;
+        data.bind(name);
+        data.open();
+        QCOMPARE(ioOutcome(), outcome);
+        QCOMPARE(data.state(), DataFile::State::Closed);
+        // A failed open leaves no file: every operation then finds none.
+        (void)data.size();
+        QCOMPARE(ioOutcome(), raised(103));
+    }
+
+    // What each operation leaves while no file is open: 103, and 5 for a write.
+    void withoutOpenFile()
+    {
+        DataFile data;
+        (void)data.size();
+        QCOMPARE(ioOutcome(), raised(103));
+        data.seek(0);
+        QCOMPARE(ioOutcome(), raised(103));
+        std::uint8_t byte = 0;
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), raised(103));
+        data.writeRecord(0x41);
+        QCOMPARE(ioOutcome(), raised(5));
+        data.open();
+        QCOMPARE(ioOutcome(), raised(103));
+    }
+
+    void readsAndWritesRecords()
+    {
+        const QString path = file("records.bin", "abcd");
+        DataFile data;
+        openAt(data, path);
+        QCOMPARE(data.size(), 4);
+        QCOMPARE(ioOutcome(), Outcome {});
+        data.seek(2);
+        std::uint8_t byte = 0;
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(byte, std::uint8_t {'c'});
+        // The position moved on by one: the write lands on the next byte.
+        data.writeRecord('X');
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(fileBytes(path), QByteArray("abcX"));
+        // At the end nothing is read: 100.
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), raised(100));
+        data.seek(10);
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), raised(100));
+    }
+
+    void writePastTheEndGrowsTheFileWithZeros()
+    {
+        const QString path = file("grows.bin", "ab");
+        DataFile data;
+        openAt(data, path);
+        data.seek(5);
+        QCOMPARE(ioOutcome(), Outcome {});
+        data.writeRecord('Z');
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(fileBytes(path), QByteArray("ab\0\0\0Z", 6));
+        QCOMPARE(data.size(), 6);
+        QCOMPARE(ioOutcome(), Outcome {});
+    }
+
+    void negativeOffsetIsTheSystemsToRefuse()
+    {
+        DataFile data;
+        openAt(data, file("negative.bin", "ab"));
+        data.seek(-1);
+        QCOMPARE(ioOutcome(), raised(131));
+        data.seek(1);
+        std::uint8_t byte = 0;
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(byte, std::uint8_t {'b'});
+    }
+
+    // The Open shares reading and writing, so a second Open of the same file, by this program or
+    // another, succeeds and sees the first one's writes.
+    void secondOpenOfTheSameFile()
+    {
+        const QString path = file("twice.bin", "abc");
+        DataFile first;
+        DataFile second;
+        openAt(first, path);
+        openAt(second, path);
+        first.seek(1);
+        first.writeRecord('Q');
+        QCOMPARE(ioOutcome(), Outcome {});
+        second.seek(1);
+        std::uint8_t byte = 0;
+        second.readRecord(byte);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(byte, std::uint8_t {'Q'});
+        // A handle that shares reading and writing is let in beside the program's own.
+        HeldFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        QVERIFY(reader.isOpen());
+    }
+
+    // The dialog gives any name in UTF-16: Cyrillic and characters outside code page 1251 open.
+    void unicodeNames()
+    {
+        const QString path = file(QStringLiteral("проба ✓.bin"), "xyz");
+        DataFile data;
+        openAt(data, path);
+        QCOMPARE(data.size(), 3);
+        QCOMPARE(ioOutcome(), Outcome {});
+    }
+
+    // A name of 260 characters or more goes to the system as given, without the "\\?\" prefix:
+    // Windows refuses it to a program that has not opted into long paths, Wine opens it.
+    void longNameAsGiven()
+    {
+        const QString folder = m_folder.filePath(QString(120, u'a') + u'/' + QString(120, u'b'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir::toNativeSeparators(folder + QStringLiteral("/long.bin"));
+        QVERIFY(path.size() >= 260);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.close();
+        DataFile data;
+        data.bind(path.toStdWString());
+        data.open();
+        const Outcome outcome = ioOutcome();
+        if (underWine())
+            QCOMPARE(outcome, Outcome {});
+        else
+            QVERIFY2(outcome.code == 3 || outcome.code == 206, toString(outcome));
+    }
+
+    // Binding another file closes the former one's handle: nothing holds it any longer.
+    void bindReleasesTheFormerFile()
+    {
+        const QString path = file("released.bin", "abc");
+        DataFile data;
+        openAt(data, path);
+        data.bind(QDir::toNativeSeparators(m_folder.filePath("other.bin")).toStdWString());
+        QVERIFY(::DeleteFileW(path.toStdWString().c_str()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFileWindows)
+#include "tst_data_file_windows.moc"
