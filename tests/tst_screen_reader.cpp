@@ -1,6 +1,7 @@
 // What a screen reader is told about the main window: the names of the grid and the track bar,
 // each cell's column and row headers, and the address of the page beside the track bar's number.
 
+#include "header_cells.hpp"
 #include "test_support.hpp"
 
 #include <QAccessible>
@@ -25,17 +26,11 @@ QAccessibleTableCellInterface *cellAt(const FormFixture &f, int col, int row)
     return cell ? cell->tableCellInterface() : nullptr;
 }
 
-// The one header cell that a cell names, as a screen reader reads it.
-QString headerName(const QList<QAccessibleInterface *> &headers)
-{
-    return headers.size() == 1 ? headers[0]->text(QAccessible::Name) : QStringLiteral("<none>");
-}
-
 QStringList rowHeaders(const FormFixture &f, int col)
 {
     QStringList names;
     for (int row = 0; row < tesmira::StringGrid::RowCount; ++row)
-        names << headerName(cellAt(f, col, row)->rowHeaderCells());
+        names << testing::takeHeaderName(cellAt(f, col, row)->rowHeaderCells());
     return names;
 }
 
@@ -81,7 +76,7 @@ private slots:
         for (int row : {0, 1, 16}) {
             QStringList cellHeaders;
             for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
-                cellHeaders << headerName(cellAt(f, col, row)->columnHeaderCells());
+                cellHeaders << testing::takeHeaderName(cellAt(f, col, row)->columnHeaderCells());
             QCOMPARE(cellHeaders, ::columnHeaders);
         }
         // The cells themselves still read their own texts.

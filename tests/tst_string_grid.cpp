@@ -2,6 +2,8 @@
 
 #include "widgets/guarded.hpp"
 
+#include "header_cells.hpp"
+
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -1083,10 +1085,8 @@ void TestStringGrid::headersFollowFixedCells()
     QVERIFY(table);
     const auto headers = [&](int col, int row) {
         QAccessibleTableCellInterface *cell = table->cellAt(row, col)->tableCellInterface();
-        const QList<QAccessibleInterface *> column = cell->columnHeaderCells();
-        const QList<QAccessibleInterface *> rowHeader = cell->rowHeaderCells();
-        return QStringList {column.value(0) ? column[0]->text(QAccessible::Name) : "<none>",
-                            rowHeader.value(0) ? rowHeader[0]->text(QAccessible::Name) : "<none>"};
+        return QStringList {testing::takeHeaderName(cell->columnHeaderCells()),
+                            testing::takeHeaderName(cell->rowHeaderCells())};
     };
     QCOMPARE(headers(3, 2), QStringList({"", ""}));
 
