@@ -72,6 +72,9 @@ public:
     [[nodiscard]] const NativeFileName &name() const noexcept { return m_name; }
 
 private:
+    // Whether open() may go ahead: the state is Closed and the name holds no NUL; otherwise the
+    // pending code says why not.
+    [[nodiscard]] bool readyToOpen() noexcept;
     void closeHandle() noexcept;
 
     NativeFileName m_name;

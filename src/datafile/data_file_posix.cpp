@@ -120,29 +120,10 @@ SystemCalls SystemCalls::posix() noexcept
     return calls;
 }
 
-DataFile::~DataFile()
-{
-    closeHandle();
-}
-
-void DataFile::bind(std::string name)
-{
-    closeHandle();
-    m_name = std::move(name);
-    m_state = State::Closed;
-}
-
 void DataFile::open()
 {
-    if (m_state != State::Closed) {
-        fail(IoCode::NotOpen);
+    if (!readyToOpen())
         return;
-    }
-    // The system would read the name only up to the NUL and open some other file.
-    if (m_name.find('\0') != std::string::npos) {
-        fail(IoCode::InvalidName);
-        return;
-    }
 
     // The name is first resolved without opening what it leads to: opening a FIFO, even without
     // blocking, would release a program waiting to write into it.

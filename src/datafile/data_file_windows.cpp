@@ -37,29 +37,10 @@ void transferred(BOOL succeeded, DWORD count, std::int32_t shortCode) noexcept
 
 } // namespace
 
-DataFile::~DataFile()
-{
-    closeHandle();
-}
-
-void DataFile::bind(NativeFileName name)
-{
-    closeHandle();
-    m_name = std::move(name);
-    m_state = State::Closed;
-}
-
 void DataFile::open()
 {
-    if (m_state != State::Closed) {
-        fail(IoCode::NotOpen);
+    if (!readyToOpen())
         return;
-    }
-    // The system would read the name only up to the NUL and open some other file.
-    if (m_name.find(L'\0') != NativeFileName::npos) {
-        fail(IoCode::InvalidName);
-        return;
-    }
     // The name goes to the system as given: no "\\?\" prefix, so names of 260 characters and
     // more are treated as the system treats them for any program.
     const HANDLE handle = ::CreateFileW(m_name.c_str(), GENERIC_READ | GENERIC_WRITE,

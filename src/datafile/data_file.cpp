@@ -1,0 +1,33 @@
+#include "datafile/data_file.hpp"
+
+#include <utility>
+
+namespace tesmira {
+
+DataFile::~DataFile()
+{
+    closeHandle();
+}
+
+void DataFile::bind(NativeFileName name)
+{
+    closeHandle();
+    m_name = std::move(name);
+    m_state = State::Closed;
+}
+
+bool DataFile::readyToOpen() noexcept
+{
+    if (m_state != State::Closed) {
+        setPendingIoCode(IoCode::NotOpen);
+        return false;
+    }
+    // The system would read the name only up to the NUL and open some other file.
+    if (m_name.find(NativeFileName::value_type {}) != NativeFileName::npos) {
+        setPendingIoCode(IoCode::InvalidName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tesmira
