@@ -30,4 +30,12 @@ bool DataFile::readyToOpen() noexcept
     return true;
 }
 
+bool DataFile::isOpen(std::int32_t codeWhenNot) noexcept
+{
+    if (m_state == State::Open)
+        return true;
+    setPendingIoCode(codeWhenNot);
+    return false;
+}
+
 } // namespace tesmira

@@ -75,6 +75,8 @@ private:
     // Whether open() may go ahead: the state is Closed and the name holds no NUL; otherwise the
     // pending code says why not.
     [[nodiscard]] bool readyToOpen() noexcept;
+    // Whether the file is open; otherwise `codeWhenNot` is left pending.
+    [[nodiscard]] bool isOpen(std::int32_t codeWhenNot) noexcept;
     void closeHandle() noexcept;
 
     NativeFileName m_name;

@@ -149,10 +149,8 @@ void DataFile::open()
 
 std::int64_t DataFile::size()
 {
-    if (m_state != State::Open) {
-        fail(IoCode::NotOpen);
+    if (!isOpen(IoCode::NotOpen))
         return -1;
-    }
     struct stat status
     { };
     if (::fstat(m_handle, &status) == -1) {
@@ -176,10 +174,8 @@ std::int64_t DataFile::size()
 
 void DataFile::seek(std::int64_t record)
 {
-    if (m_state != State::Open) {
-        fail(IoCode::NotOpen);
+    if (!isOpen(IoCode::NotOpen))
         return;
-    }
     if (record < 0) {
         fail(IoCode::NegativeSeek);
         return;
@@ -190,20 +186,16 @@ void DataFile::seek(std::int64_t record)
 
 void DataFile::readRecord(std::uint8_t &byte)
 {
-    if (m_state != State::Open) {
-        fail(IoCode::NotOpen);
+    if (!isOpen(IoCode::NotOpen))
         return;
-    }
     transferred(withoutInterruptions([&] { return m_calls.read(m_handle, &byte, 1); }),
                 IoCode::ReadBeyondEnd);
 }
 
 void DataFile::writeRecord(std::uint8_t byte)
 {
-    if (m_state != State::Open) {
-        fail(IoCode::AccessDenied);
+    if (!isOpen(IoCode::AccessDenied))
         return;
-    }
     // The byte goes only into the file that the bound name still names: another program may have
     // deleted, renamed or replaced it since the Open.
     if (const std::int32_t code = boundNameCode(m_name, m_handle); code != IoCode::None) {

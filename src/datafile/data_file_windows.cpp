@@ -56,10 +56,8 @@ void DataFile::open()
 
 std::int64_t DataFile::size()
 {
-    if (m_state != State::Open) {
-        fail(IoCode::NotOpen);
+    if (!isOpen(IoCode::NotOpen))
         return -1;
-    }
     LARGE_INTEGER length {};
     if (!::GetFileSizeEx(m_handle, &length)) {
         failWithLastError();
@@ -70,10 +68,8 @@ std::int64_t DataFile::size()
 
 void DataFile::seek(std::int64_t record)
 {
-    if (m_state != State::Open) {
-        fail(IoCode::NotOpen);
+    if (!isOpen(IoCode::NotOpen))
         return;
-    }
     // A negative offset is the system's to refuse (ERROR_NEGATIVE_SEEK).
     LARGE_INTEGER offset {};
     offset.QuadPart = record;
@@ -83,10 +79,8 @@ void DataFile::seek(std::int64_t record)
 
 void DataFile::readRecord(std::uint8_t &byte)
 {
-    if (m_state != State::Open) {
-        fail(IoCode::NotOpen);
+    if (!isOpen(IoCode::NotOpen))
         return;
-    }
     DWORD count = 0;
     const BOOL succeeded = ::ReadFile(m_handle, &byte, 1, &count, nullptr);
     transferred(succeeded, count, IoCode::ReadBeyondEnd);
@@ -94,10 +88,8 @@ void DataFile::readRecord(std::uint8_t &byte)
 
 void DataFile::writeRecord(std::uint8_t byte)
 {
-    if (m_state != State::Open) {
-        fail(IoCode::AccessDenied);
+    if (!isOpen(IoCode::AccessDenied))
         return;
-    }
     DWORD count = 0;
     const BOOL succeeded = ::WriteFile(m_handle, &byte, 1, &count, nullptr);
     transferred(succeeded, count, IoCode::ShortWrite);
