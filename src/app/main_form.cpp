@@ -9,6 +9,7 @@
 #include "view/open_command.hpp"
 #include "view/page_columns.hpp"
 #include "view/page_display.hpp"
+#include "view/page_geometry.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/menu_key.hpp"
@@ -44,7 +45,6 @@ constexpr std::array<int, StringGrid::ColCount> storedColWidths {
     60, 34, 26, 28, 33, 30, 32, 36, 34, 31, 36, 38, 36, 33, 33, 25, 32, 142,
 };
 constexpr int byteColWidth = 30;
-constexpr int textColumn = 17;
 
 constexpr std::int64_t initialTrackBarMax = 100;
 constexpr std::int64_t initialPageSize = 2;
@@ -116,7 +116,7 @@ TMainForm::TMainForm(QWidget *parent)
     StringGrid->setGeometry(scaled(stringGridRect));
     for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
         StringGrid->setColWidths(col, storedColWidths[static_cast<std::size_t>(col)]);
-    StringGrid->setDrawnText(textColumn, drawnCharacters);
+    StringGrid->setDrawnText(PageGeometry::TextColumn, drawnCharacters);
 
     TrackBar = new tesmira::TrackBar(client);
     TrackBar->setGeometry(scaled(trackBarRect));

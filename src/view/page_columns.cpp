@@ -1,6 +1,7 @@
 #include "view/page_columns.hpp"
 
 #include "view/byte_text.hpp"
+#include "view/page_geometry.hpp"
 #include "widgets/cell_painter.hpp"
 #include "widgets/string_grid.hpp"
 
@@ -15,11 +16,6 @@ namespace tesmira {
 
 namespace {
 
-constexpr int addressColumn = 0;
-constexpr int firstByteColumn = 1;
-constexpr int textColumn = 17;
-constexpr int rowLength = 16;
-constexpr std::uint64_t pageLength = 256;
 constexpr int gridLineWidth = 1;
 const QString hexDigits = QStringLiteral("0123456789ABCDEF");
 
@@ -81,13 +77,13 @@ QString widestAddressText(const QFont &font, std::uint64_t largest)
 PageColumns::PageColumns(StringGrid &grid)
     : m_grid(grid)
 {
-    for (int col = 0; col < columns; ++col)
+    for (int col = 0; col < StringGrid::ColCount; ++col)
         m_leastWidths[static_cast<std::size_t>(col)] = grid.ColWidths(col);
     const QFont font = grid.font();
 
     const QFontMetricsF metrics(font);
     const int byteNeed = cellWidthFor(font, QString(2, widestDigit(metrics, 0, 15)));
-    for (int col = firstByteColumn; col < textColumn; ++col)
+    for (int col = PageGeometry::FirstByteColumn; col < PageGeometry::TextColumn; ++col)
         grid.setColWidths(col, std::max(m_leastWidths[static_cast<std::size_t>(col)], byteNeed));
 
     const int rowNeed = StringGrid::TextIndent + static_cast<int>(std::ceil(metrics.height()));
@@ -100,34 +96,37 @@ PageColumns::PageColumns(StringGrid &grid)
         const QString drawn = drawnCharacters(characterOfByte(static_cast<std::uint8_t>(byte)));
         widestCharacter = std::max(widestCharacter, cellTextWidth(font, drawn));
     }
-    m_textColumnNeed
-        = StringGrid::TextIndent + static_cast<int>(std::ceil(rowLength * widestCharacter));
-    grid.setCondensedText(textColumn, true);
+    m_textColumnNeed = StringGrid::TextIndent
+        + static_cast<int>(std::ceil(PageGeometry::RowLength * widestCharacter));
+    grid.setCondensedText(PageGeometry::TextColumn, true);
     fitTextColumn();
 }
 
 void PageColumns::fitAddresses(std::int64_t lastOffset)
 {
     const std::uint64_t lastPage = lastOffset < 0 ? 0 : static_cast<std::uint64_t>(lastOffset);
-    const std::uint64_t largest = lastPage / rowLength * rowLength + pageLength - rowLength;
+    const std::uint64_t largest = lastPage / PageGeometry::RowLength * PageGeometry::RowLength
+        + PageGeometry::PageLength - PageGeometry::RowLength;
     if (largest == m_largestAddress)
         return;
     m_largestAddress = largest;
     const int need = cellWidthFor(m_grid.font(), widestAddressText(m_grid.font(), largest));
-    m_grid.setColWidths(addressColumn, std::max(m_leastWidths[addressColumn], need));
+    m_grid.setColWidths(PageGeometry::AddressColumn,
+                        std::max(m_leastWidths[PageGeometry::AddressColumn], need));
     fitTextColumn();
 }
 
 void PageColumns::fitTextColumn()
 {
     int others = 0;
-    for (int col = 0; col < columns; ++col) {
-        if (col != textColumn)
+    for (int col = 0; col < StringGrid::ColCount; ++col) {
+        if (col != PageGeometry::TextColumn)
             others += m_grid.ColWidths(col) + gridLineWidth;
     }
-    const int least = m_leastWidths[textColumn];
+    const int least = m_leastWidths[PageGeometry::TextColumn];
     const int room = m_grid.contentsRect().width() - others - gridLineWidth;
-    m_grid.setColWidths(textColumn, std::max(least, std::min(m_textColumnNeed, room)));
+    m_grid.setColWidths(PageGeometry::TextColumn,
+                        std::max(least, std::min(m_textColumnNeed, room)));
 }
 
 } // namespace tesmira

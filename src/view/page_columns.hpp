@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/string_grid.hpp"
+
 #include <array>
 #include <cstdint>
 
@@ -7,8 +9,6 @@ class QFont;
 class QString;
 
 namespace tesmira {
-
-class StringGrid;
 
 // Sizes the grid's cells to the texts that the page display writes, in the grid's font, so that
 // each is drawn whole. Every column and row keeps at least the size it had when this object took
@@ -29,12 +29,10 @@ public:
     void fitAddresses(std::int64_t lastOffset);
 
 private:
-    static constexpr int columns = 18;
-
     void fitTextColumn();
 
     StringGrid &m_grid;
-    std::array<int, columns> m_leastWidths {};
+    std::array<int, StringGrid::ColCount> m_leastWidths {};
     int m_textColumnNeed = 0;
     std::uint64_t m_largestAddress = 0; // of the last fit; 0 before the first one
 };
