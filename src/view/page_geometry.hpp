@@ -14,7 +14,7 @@ inline constexpr int FirstByteColumn = 1;
 inline constexpr int TextColumn = 17;
 inline constexpr int RowLength = 16;
 inline constexpr int PageRows = 16;
-inline constexpr std::uint64_t PageLength = 256;
+inline constexpr FileOffset PageLength = 256;
 
 // The offset of the first byte of grid row `row` (1 to 16) of the page at `pageStart`.
 [[nodiscard]] constexpr FileOffset rowOffset(FileOffset pageStart, int row) noexcept
