@@ -123,10 +123,12 @@ def check_manifest(exe):
     settings = {element.tag: element.text for element in manifest.iter()}
     if settings.get(SETTINGS_2016 + "longPathAware") != "true":
         raise TestFailure("the manifest does not declare longPathAware")
-    # Qt 6 asks Windows for per-monitor awareness, version 2, at start-up.
-    if settings.get(SETTINGS_2016 + "dpiAwareness") != "PerMonitorV2":
-        raise TestFailure("the manifest's DPI awareness is not Qt's PerMonitorV2: "
-                          f"{settings.get(SETTINGS_2016 + 'dpiAwareness')!r}")
+    # Qt 6 makes the process per-monitor aware (version 2) itself; an awareness in the manifest
+    # would make that call fail and Qt 6.4 take the process for a version-1 one.
+    declared = {tag.split("}")[1]: text for tag, text in settings.items()
+                if tag.endswith(("}dpiAware", "}dpiAwareness"))}
+    if declared:
+        raise TestFailure(f"the manifest declares a DPI awareness, which Qt sets itself: {declared}")
 
 
 def headers(path):
