@@ -103,11 +103,9 @@ class Program:
                 found[window] = name
         return found
 
-    def unnamed_windows(self):
-        """The visible X windows without a caption: Wine's popups (a completion list, a menu)."""
-        return {window for window in self.xdotool("search", "--onlyvisible", "--name", "",
-                                                   check=False).split()
-                if not self.xdotool("getwindowname", window, check=False).strip()}
+    def visible_windows(self):
+        """Every visible X window, popups (a completion list, a menu) included."""
+        return set(self.xdotool("search", "--onlyvisible", "--name", "", check=False).split())
 
     def window_named(self, name):
         return next((window for window, caption in self.windows().items() if caption == name),
@@ -231,7 +229,7 @@ class Program:
         self.menu_item(["Down"])
         dialog, _ = self.new_window(known, "the open dialog")
         self.focus(dialog)
-        popups = self.unnamed_windows()
+        popups = self.visible_windows()
 
         # Wine now and then loses a shifted character of typed text; the name box is read back
         # through the clipboard, and typed again until it holds the path.
@@ -242,15 +240,16 @@ class Program:
             return self.clipboard() == path
         wait_for(typed, f"the dialog's name box to hold {path!r}", limit=40)
         if completion_list:
-            # The last character typed again brings the list up for the whole name.
-            self.key("BackSpace")
+            # The last character typed again (after the read-back's selection) brings the list
+            # up for the whole name.
+            self.key("End", "BackSpace")
             self.type(path[-1])
-            wait_for(lambda: self.unnamed_windows() - popups,
-                     f"the completion list to show {path!r}")
+            lists = wait_for(lambda: self.visible_windows() - popups,
+                             f"the completion list to show {path!r}")
         self.key("Return")
         wait_for(lambda: dialog not in self.windows(), "the open dialog to close")
         if completion_list:
-            wait_for(lambda: not self.unnamed_windows() - popups,
+            wait_for(lambda: not self.visible_windows() & lists,
                      "the completion list to close with the dialog")
 
 
