@@ -246,6 +246,10 @@ class Program:
             self.type(path[-1])
             lists = wait_for(lambda: self.visible_windows() - popups,
                              f"the completion list to show {path!r}")
+            # While the dialog has the activation, the window's "Файл" is greyed: the measure
+            # below tells the two apart.
+            if self.menu_bar_ink() < 0.3:
+                raise TestFailure('"Файл" is painted active while the open dialog is active')
         self.key("Return")
         wait_for(lambda: dialog not in self.windows(), "the open dialog to close")
         if completion_list:
