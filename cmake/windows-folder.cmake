@@ -4,7 +4,20 @@
 # build-windows/tesmira-windows.zip.
 set(TESMIRA_WINDOWS_FOLDER ${PROJECT_BINARY_DIR}/tesmira)
 
-target_sources(tesmira PRIVATE ${PROJECT_SOURCE_DIR}/data/windows/tesmira.rc)
+# The exe's resources: the icon, the version information and the application manifest.
+set(TESMIRA_COMPANY "The Тесмира developers")
+set(TESMIRA_DESCRIPTION "Тесмира, hex viewer and editor")
+set(TESMIRA_COPYRIGHT "Copyright © 2026 The Тесмира developers")
+set(TESMIRA_LICENSE "GPL-3.0-or-later")
+set(TESMIRA_FILE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+string(REPLACE "." "," TESMIRA_VERSION_COMMAS "${TESMIRA_FILE_VERSION}")
+set(TESMIRA_RC_DIR ${PROJECT_SOURCE_DIR}/data/windows)
+set(TESMIRA_MANIFEST ${PROJECT_BINARY_DIR}/tesmira.exe.manifest)
+configure_file(${TESMIRA_RC_DIR}/tesmira.exe.manifest ${TESMIRA_MANIFEST} @ONLY)
+configure_file(${TESMIRA_RC_DIR}/tesmira.rc.in ${PROJECT_BINARY_DIR}/tesmira.rc @ONLY)
+target_sources(tesmira PRIVATE ${PROJECT_BINARY_DIR}/tesmira.rc)
+set_source_files_properties(${PROJECT_BINARY_DIR}/tesmira.rc PROPERTIES
+                            OBJECT_DEPENDS "${TESMIRA_MANIFEST};${TESMIRA_RC_DIR}/tesmira.ico")
 set_target_properties(tesmira PROPERTIES WIN32_EXECUTABLE ON
                                          RUNTIME_OUTPUT_DIRECTORY ${TESMIRA_WINDOWS_FOLDER})
 
@@ -40,3 +53,19 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tesmira-windows.zip
   COMMENT "Packing tesmira/ into tesmira-windows.zip"
   VERBATIM)
 add_custom_target(tesmira_zip ALL DEPENDS ${PROJECT_BINARY_DIR}/tesmira-windows.zip)
+
+# The installer, build-windows/tesmira-setup.exe, made with NSIS from the same folder.
+find_program(TESMIRA_MAKENSIS makensis REQUIRED)
+set(installer_files ${PROJECT_BINARY_DIR}/installer-files.nsh)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tesmira-setup.exe
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${TESMIRA_WINDOWS_FOLDER} -DOUTPUT=${installer_files}
+          -P ${PROJECT_SOURCE_DIR}/cmake/windows-installer-files.cmake
+  COMMAND ${TESMIRA_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
+          -DFILE_VERSION=${TESMIRA_FILE_VERSION} -DFILES=${installer_files}
+          -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE -DICON=${TESMIRA_RC_DIR}/tesmira.ico
+          -DOUTFILE=${PROJECT_BINARY_DIR}/tesmira-setup.exe ${TESMIRA_RC_DIR}/tesmira.nsi
+  DEPENDS tesmira ${TESMIRA_RC_DIR}/tesmira.nsi ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/cmake/windows-installer-files.cmake
+  COMMENT "Making the installer tesmira-setup.exe"
+  VERBATIM)
+add_custom_target(tesmira_setup ALL DEPENDS ${PROJECT_BINARY_DIR}/tesmira-setup.exe)

@@ -9,7 +9,9 @@
 #include "widgets/track_bar.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -70,7 +73,45 @@ inline void makeSparseFile(const QString &path, qint64 size, char head, char tai
     QCOMPARE(file.write(&tail, 1), 1);
 }
 
-// What an error box showed.
+// Types `path` into the open dialog's name box key by key through the window system, as the user
+// does, waits for the completion list to show and presses Enter while it does. Returns the list,
+// or null when it never opened; the dialog is then cancelled.
+inline QPointer<QWidget> confirmWithCompletionList(QFileDialog *dialog, const QString &path)
+{
+    auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // Offscreen, the window behind may be activated again after the dialog shows.
+    if (!QTest::qWaitFor([&] {
+            if (QApplication::activeWindow() == dialog)
+                return true;
+            dialog->activateWindow();
+            return false;
+        })) {
+        dialog->reject();
+        return nullptr;
+    }
+    // Keys come through the window system, which hands them to an open list first.
+    for (const QChar character : path)
+        QTest::keyClick(dialog->windowHandle(), character.toLatin1());
+    // The list fills once the folder has been read. Offscreen, a key that reaches the open list
+    // now and then hides it; the last character typed again shows it once more.
+    const auto listShown = [&] {
+        return QApplication::activePopupWidget() == nameBox->completer()->popup()
+            && nameBox->completer()->completionCount() > 0;
+    };
+    for (int retry = 0; retry < 3 && !QTest::qWaitFor(listShown, 2000); ++retry) {
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(dialog->windowHandle(), path.back().toLatin1());
+    }
+    if (!listShown()) {
+        dialog->reject();
+        return nullptr;
+    }
+    QPointer<QWidget> list = QApplication::activePopupWidget();
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    return list;
+}
+
+// What an error box showed, and where.
 struct ShownBox
 {
     QString title;
@@ -78,11 +119,17 @@ struct ShownBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    // The window it belongs to, the window the window system keeps it above (which gives it no
+    // taskbar button of its own), and the middle of its frame on the screen.
+    QPointer<QWidget> owner;
+    QPointer<QWindow> transientParent;
+    QPoint centre;
 };
 
 // Answers every modal window that opens while it lives: a message box is recorded and dismissed
 // with its OK button; a file dialog gets the next of `fileAnswers` typed into its name box and
-// confirmed, or is cancelled when the answer is empty or none is left.
+// confirmed (or typed key by key and confirmed with the completion list showing, when
+// `typeWithCompletionList` is set), or is cancelled when the answer is empty or none is left.
 class ModalAnswerer : public QObject
 {
 public:
@@ -95,7 +142,10 @@ public:
 
     QList<ShownBox> boxes;
     QStringList fileAnswers;
+    bool typeWithCompletionList = false;
     int dialogsShown = 0;
+    // The completion lists that the typed answers showed.
+    QList<QPointer<QWidget>> completionLists;
 
     // The texts of the boxes shown, in order.
     [[nodiscard]] QStringList texts() const
@@ -115,7 +165,8 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             remember(box);
             boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                          box->windowModality()});
+                          box->windowModality(), box->parentWidget(),
+                          box->windowHandle()->transientParent(), box->frameGeometry().center()});
             box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             remember(dialog);
@@ -123,6 +174,10 @@ private:
             const QString path = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
             if (path.isEmpty()) {
                 dialog->reject();
+                return;
+            }
+            if (typeWithCompletionList) {
+                completionLists << confirmWithCompletionList(dialog, path);
                 return;
             }
             auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

@@ -2,8 +2,32 @@
 
 #include "test_support.hpp"
 
-#include <QAbstractItemView>
-#include <QCompleter>
+#include <functional>
+
+namespace {
+
+// Runs `onHide` when the window it watches hides.
+class HideWatcher : public QObject
+{
+public:
+    explicit HideWatcher(std::function<void()> onHide)
+        : m_onHide(std::move(onHide))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow())
+            m_onHide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
+
+} // namespace
 
 class TestFileDialog : public QObject
 {
@@ -24,35 +48,31 @@ private slots:
         openDialog.Filter = QStringLiteral("*|*");
 
         QPointer<QWidget> list;
+        // Where the list was when the dialog hid: still open, it would keep the keyboard and
+        // make Qt ignore the activation of the window behind the dialog.
+        QPointer<QWidget> openAtHide;
+        bool hidden = false;
+        HideWatcher watcher([&] {
+            hidden = true;
+            openAtHide = QApplication::activePopupWidget();
+        });
         QTimer::singleShot(0, &owner, [&] {
             QFileDialog *dialog = openDialog.dialog();
-            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            dialog->activateWindow();
-            if (!QTest::qWaitForWindowActive(dialog)) {
-                dialog->reject();
-                return;
-            }
-            // Keys come through the window system, which hands them to an open list first.
-            for (const QChar character : path)
-                QTest::keyClick(dialog->windowHandle(), character.toLatin1());
-            // The list fills once the folder has been read.
-            if (!QTest::qWaitFor([&] {
-                    return QApplication::activePopupWidget() == nameBox->completer()->popup()
-                        && nameBox->completer()->completionCount() > 0;
-                })) {
-                dialog->reject();
-                return;
-            }
-            list = QApplication::activePopupWidget();
-            QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+            dialog->installEventFilter(&watcher);
+            list = testing::confirmWithCompletionList(dialog, path);
         });
 
         const bool confirmed = openDialog.Execute();
         QVERIFY2(list, "the completion list never opened");
         QVERIFY(confirmed);
-        QCOMPARE(openDialog.FileName, path);
+        // The name with the system's separators, backslashes on Windows.
+        QCOMPARE(openDialog.FileName, QDir::toNativeSeparators(path));
+        QVERIFY(hidden);
+        QVERIFY2(!openAtHide, "the completion list was still open as the dialog hid");
         QVERIFY(!list->isVisible());
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        // The owner is the active window again, painted so, its focus marks shown.
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }));
     }
 };
 

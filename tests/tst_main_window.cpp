@@ -3,15 +3,35 @@
 #include "test_support.hpp"
 
 #include "datafile/data_file.hpp"
+#include "view/open_command.hpp"
 #include "widgets/guarded.hpp"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 
 using testing::FormFixture;
+
+namespace {
+
+// The box belongs to the main window: the window system keeps it above that window (so it has no
+// taskbar button of its own), and it shows centred on it.
+void checkOwnedByTheWindow(const testing::ShownBox &box, const tesmira::TMainForm &form)
+{
+    QCOMPARE(box.owner.data(), &form);
+    QCOMPARE(box.transientParent.data(), form.windowHandle());
+    const QPoint offset = box.centre - form.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the box is centred %1, %2 away from the window's centre")
+                            .arg(offset.x())
+                            .arg(offset.y())));
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -233,6 +253,83 @@ private slots:
         // The program goes on: the window still takes commands.
         f.openFile(QStringLiteral("a.bin"), "abc");
         QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
+    }
+
+    // The box belongs to the main window whatever window is active or popup is open when the
+    // failure comes: owned by another window or by none, it would show away from the window with
+    // a taskbar button of its own.
+    void errorBoxOwner_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("the main window active") << "main";
+        QTest::newRow("another window active") << "other";
+        QTest::newRow("the menu open") << "menu";
+    }
+
+    void errorBoxOwner()
+    {
+        QFETCH(QString, situation);
+        FormFixture f;
+        // Off the screen's centre, so that a box centred on the screen shows.
+        f.form->move(40, 30);
+        QWidget other;
+        other.setGeometry(500, 400, 200, 100);
+        if (situation == QStringLiteral("other")) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        } else if (situation == QStringLiteral("menu")) {
+            f.form->N1->popup(f.form->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+        }
+        tesmira::guarded([] { throw tesmira::EInOutError("I/O error 103", 103); });
+        QCOMPARE(f.answerer.texts(), QStringList({"I/O error 103."}));
+        checkOwnedByTheWindow(f.answerer.boxes[0], *f.form);
+        QVERIFY(!f.form->N1->isVisible());
+    }
+
+    // A name typed into the open dialog and confirmed with Enter while the completion list shows
+    // it: the list closes with the dialog, the window is active again with the focus in the grid,
+    // and a failure's box belongs to the window.
+    void typedNameWithTheCompletionList_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file that opens") << false << QString();
+        QTest::newRow("a read-only file") << true << "File access denied.";
+    }
+
+    void typedNameWithTheCompletionList()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, message);
+        FormFixture f;
+        f.form->move(40, 30);
+        const QString path = f.file(QStringLiteral("probe.bin"), "abc");
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        f.answerer.typeWithCompletionList = true;
+        f.answerer.fileAnswers << path;
+        f.form->N2->trigger();
+
+        QCOMPARE(f.answerer.completionLists.size(), 1);
+        QPointer<QWidget> list = f.answerer.completionLists[0];
+        QVERIFY2(list, "the completion list never opened");
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        if (readOnly) {
+            QCOMPARE(f.answerer.texts(), QStringList({message}));
+            checkOwnedByTheWindow(f.answerer.boxes[0], *f.form);
+            QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+        } else {
+            QVERIFY(f.answerer.boxes.isEmpty());
+            // The name as the system's dialog gives it: with backslashes on Windows.
+            QCOMPARE(f.form->windowTitle(),
+                     tesmira::openedFileCaption(QDir::toNativeSeparators(path), 3));
+            QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.form.get(); }));
+        QVERIFY(f.form->StringGrid->hasFocus());
     }
 
 #ifdef Q_OS_WIN

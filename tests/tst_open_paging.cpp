@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 
 #include <sys/stat.h>
@@ -76,7 +77,8 @@ private slots:
         const QString path = f.openFile(QStringLiteral("empty.bin"), {});
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->windowTitle(),
-                 QStringLiteral("Открыт файл ") + path + QStringLiteral(" размер 0 байт"));
+                 QStringLiteral("Открыт файл ") + QDir::toNativeSeparators(path)
+                     + QStringLiteral(" размер 0 байт"));
         QCOMPARE(f.form->TrackBar->Max(), -1);
         QCOMPARE(f.form->TrackBar->Position(), 0);
         QVERIFY(f.form->TrackBar->isEnabled());
@@ -200,8 +202,9 @@ private slots:
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->windowTitle(),
-                 QStringLiteral("Открыт файл ") + path + QStringLiteral(" размер ")
-                     + QString::number(size) + QStringLiteral(" байт"));
+                 QStringLiteral("Открыт файл ") + QDir::toNativeSeparators(path)
+                     + QStringLiteral(" размер ") + QString::number(size)
+                     + QStringLiteral(" байт"));
         QCOMPARE(f.form->TrackBar->Max(), size - 1);
         QCOMPARE(f.cell(1, 1), QStringLiteral("48"));
 
@@ -262,7 +265,8 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("first.bin"), "x");
         f.open(QString());
-        QCOMPARE(f.form->OpenDialog->FileName, path);
+        // With the system's separators, backslashes on Windows; the dialog shows it as its own.
+        QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(path));
         QVERIFY(f.form->OpenDialog->dialog());
         QCOMPARE(f.form->OpenDialog->dialog()->selectedFiles().value(0), path);
     }

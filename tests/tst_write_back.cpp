@@ -111,6 +111,54 @@ private slots:
         QCOMPARE(f.form->TrackBar->Max(), 19);
     }
 
+    // Enter or Space on a focused write button writes, as a click does; the focus reached the
+    // button from the grid with Tab, which settled the typed value.
+    void keysOnAFocusedWriteButton_data()
+    {
+        QTest::addColumn<bool>("pageWrite");
+        QTest::addColumn<int>("key");
+        QTest::newRow("byte, Enter") << false << int(Qt::Key_Return);
+        QTest::newRow("byte, keypad Enter") << false << int(Qt::Key_Enter);
+        QTest::newRow("byte, Space") << false << int(Qt::Key_Space);
+        QTest::newRow("page, Enter") << true << int(Qt::Key_Return);
+        QTest::newRow("page, Space") << true << int(Qt::Key_Space);
+    }
+
+    void keysOnAFocusedWriteButton()
+    {
+        QFETCH(bool, pageWrite);
+        QFETCH(int, key);
+        FormFixture f;
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
+        f.typeInto(4, 1, QStringLiteral("7a"));
+        QWidget *button = pageWrite ? f.form->WritePageButton : f.form->WriteByteButton;
+        for (int tab = 0; tab < 4 && QApplication::focusWidget() != button; ++tab)
+            QTest::keyClick(f.form->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(testing::readBytes(path), twentyBytes);
+
+        QTest::keyClick(f.form->windowHandle(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QByteArray expected = twentyBytes;
+        expected[3] = '\x7A';
+        QCOMPARE(testing::readBytes(path), expected);
+        QCOMPARE(f.cell(4, 1), QStringLiteral("7A"));
+    }
+
+    // Enter in the grid commits the editor and writes nothing; no button has the focus.
+    void enterInTheGridWritesNothing()
+    {
+        FormFixture f;
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
+        f.typeInto(4, 1, QStringLiteral("7a"));
+        QTest::keyClick(f.form->windowHandle(), Qt::Key_Return);
+        QCOMPARE(f.form->EditByteLabel->text(), QStringLiteral("Новое значение байта 7Ah"));
+        QTest::keyClick(f.form->windowHandle(), Qt::Key_Return);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(testing::readBytes(path), twentyBytes);
+    }
+
     // The text column stands for the first byte of the next row.
     void singleWriteFromTheTextColumn()
     {

@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace tesmira {
 
 namespace {
 QString g_title;
-}
+QPointer<QWidget> g_mainWindow;
+} // namespace
 
 QString titleFromExecutable(const QString &executablePath)
 {
@@ -42,11 +44,25 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
+void becomeMainWindow(QWidget *window)
+{
+    if (!g_mainWindow)
+        g_mainWindow = window;
+}
+
+QWidget *mainWindow()
+{
+    return g_mainWindow;
+}
+
 void displayException(const std::exception &error)
 {
     MouseMode::cancelRunning();
-    showErrorBox(QApplication::activeWindow(), applicationTitle(),
-                 errorBoxText(QString::fromUtf8(error.what())));
+    // Not the active window: while a popup is open, or before the window system has activated
+    // the window that was clicked, there is none, and a box without an owner would show at the
+    // screen's centre with a taskbar button of its own.
+    showErrorBox(g_mainWindow ? g_mainWindow.data() : QApplication::activeWindow(),
+                 applicationTitle(), errorBoxText(QString::fromUtf8(error.what())));
 }
 
 void initApplication()

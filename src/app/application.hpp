@@ -4,6 +4,8 @@
 
 #include <exception>
 
+class QWidget;
+
 namespace tesmira {
 
 // The title made from an executable's path: its file name (after the last "/", on Windows also
@@ -18,8 +20,16 @@ namespace tesmira {
 // code is above that of "." (letters, digits, "?", ":"), none after ".", "!", ",", ")" or a blank.
 [[nodiscard]] QString errorBoxText(const QString &message);
 
+// Makes `window` the application's main window unless one is alive already: the first form
+// created is it.
+void becomeMainWindow(QWidget *window);
+
+// The application's main window while it lives; null before one exists.
+[[nodiscard]] QWidget *mainWindow();
+
 // The application's default exception display: ends a running drag, then shows the error box
-// with the failure's message and the application title, and returns when the user dismisses it.
+// with the failure's message and the application title, owned by the main window (by the active
+// window while there is none), and returns when the user dismisses it.
 void displayException(const std::exception &error);
 
 // Makes the application title from the running executable and installs the exception display;

@@ -1,6 +1,7 @@
 #include "app/main_form.hpp"
 
 #include "app/accessible_names.hpp"
+#include "app/application.hpp"
 #include "app/program_icon.hpp"
 #include "edit/byte_entry.hpp"
 #include "edit/cell_text.hpp"
@@ -10,6 +11,7 @@
 #include "view/page_columns.hpp"
 #include "view/page_display.hpp"
 #include "view/page_geometry.hpp"
+#include "widgets/button_keys.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/menu_key.hpp"
@@ -90,6 +92,7 @@ private:
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
 {
+    becomeMainWindow(this);
     setWindowTitle(QStringLiteral("Тесмира"));
     setWindowIcon(programIcon());
     setFont(windowFont());
@@ -139,6 +142,8 @@ TMainForm::TMainForm(QWidget *parent)
     WritePageButton = new QPushButton(QStringLiteral("Записать страницу в файл"), client);
     WritePageButton->setGeometry(scaled(writePageButtonRect));
     WritePageButton->setAutoDefault(false);
+    new ButtonKeys(WriteByteButton);
+    new ButtonKeys(WritePageButton);
     nameForScreenReaders(*StringGrid, *TrackBar);
 
     setTabOrder(StringGrid, TrackBar);

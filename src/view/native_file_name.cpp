@@ -1,5 +1,6 @@
 #include "view/native_file_name.hpp"
 
+#include <QDir>
 #include <QFile>
 
 namespace tesmira {
@@ -7,7 +8,8 @@ namespace tesmira {
 NativeFileName nativeFileName(const QString &name)
 {
 #ifdef _WIN32
-    return name.toStdWString();
+    // The name as Windows spells it, whatever separators it was typed with.
+    return QDir::toNativeSeparators(name).toStdWString();
 #else
     return QFile::encodeName(name).toStdString();
 #endif

@@ -1,15 +1,24 @@
 #include "widgets/error_box.hpp"
 
+#include "widgets/popups.hpp"
+
 #include <QMessageBox>
 
 namespace tesmira {
 
 void showErrorBox(QWidget *owner, const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    // An open popup would keep the keyboard and make Qt ignore the activation of the box.
+    closePopups();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    owner ? owner->window() : nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // The window system gives the owner its activation back as the box closes; where none does
+    // (no window manager, Qt's offscreen platform) the owner takes it itself.
+    if (owner)
+        owner->window()->activateWindow();
 }
 
 } // namespace tesmira

@@ -1,6 +1,8 @@
 #include "widgets/file_dialog.hpp"
 
-#include <QApplication>
+#include "widgets/popups.hpp"
+
+#include <QDir>
 #include <QFileDialog>
 
 namespace tesmira {
@@ -18,6 +20,22 @@ QStringList nameFilters(const QString &filter)
     return filters;
 }
 
+// Qt's dialog, letting go of its completion list before it hides. Enter on a name that the list
+// shows confirms the dialog with the list still open, and while a popup is open Qt ignores the
+// window system's activation of the window behind the dialog: that window would stay painted
+// inactive, and the error box of a failed Open would find no active window to belong to.
+class PopupFreeFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void done(int result) override
+    {
+        closePopups();
+        QFileDialog::done(result);
+    }
+};
+
 } // namespace
 
 FileDialog::FileDialog(Kind kind, QWidget *owner)
@@ -31,7 +49,7 @@ FileDialog::~FileDialog() = default;
 bool FileDialog::Execute()
 {
     if (!m_dialog) {
-        m_dialog = new QFileDialog(m_owner);
+        m_dialog = new PopupFreeFileDialog(m_owner);
         // Qt's own dialog behaves the same on every desktop; a native one may refuse typed names
         // of missing files.
         m_dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -46,15 +64,16 @@ bool FileDialog::Execute()
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
         m_dialog->selectNameFilter(filters[FilterIndex - 1]);
     if (!FileName.isEmpty())
-        m_dialog->selectFile(FileName);
+        m_dialog->selectFile(QDir::fromNativeSeparators(FileName));
     const bool confirmed = m_dialog->exec() == QDialog::Accepted;
-    // Enter on a name that the completion list shows confirms the dialog but leaves the list
-    // open; the kept dialog would keep it over the window, where it takes the next click.
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->hide();
+    // The window system hands the activation back to the owner as the dialog hides; where none
+    // does (no window manager, Qt's offscreen platform) the owner takes it itself.
+    if (m_owner)
+        m_owner->window()->activateWindow();
     if (!confirmed)
         return false;
-    FileName = m_dialog->selectedFiles().value(0);
+    // The name as the system's own dialog gives it: with backslashes on Windows.
+    FileName = QDir::toNativeSeparators(m_dialog->selectedFiles().value(0));
     return true;
 }
 

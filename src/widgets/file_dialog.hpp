@@ -25,7 +25,8 @@ public:
     QString Filter;
     // The pair shown first, counted from 1.
     int FilterIndex = 1;
-    // The chosen file's full path; shown in the name box when the dialog opens again.
+    // The chosen file's full path with the system's separators (backslashes on Windows); shown in
+    // the name box when the dialog opens again.
     QString FileName;
 
     // Shows the dialog modally; true with FileName set when the user confirms, false when the

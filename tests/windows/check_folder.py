@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Checks the Windows program's runnable folder and its zip: the files users get, a GUI program
-with the program icon as its resource, every DLL that the program and its plugins import either
-shipped beside it or part of Windows, and the zip holding the folder exactly.
+with the program icon, its version information and its application manifest as resources,
+every DLL that the program and its plugins import either shipped beside it or part of Windows,
+and the zip holding the folder exactly.
 
-Usage: check_folder.py FOLDER ZIP
+Usage: check_folder.py FOLDER ZIP VERSION
 """
 
 import os
 import re
+import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -45,13 +48,96 @@ def files_in(folder):
     return found
 
 
+# The version information's texts that Explorer's Details tab shows, VERSION standing for the
+# project's version.
+VERSION_TEXTS = {
+    "ProductName": "Тесмира",
+    "FileDescription": "Тесмира, hex viewer and editor",
+    "FileVersion": "VERSION",
+    "ProductVersion": "VERSION",
+    "OriginalFilename": "tesmira.exe",
+    "License": "GPL-3.0-or-later",
+}
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+
+
+def resource(exe, kind):
+    """The raw bytes of the exe's first resource of the type `kind`."""
+    return subprocess.run(["wrestool", "--extract", "--raw", f"--type={kind}", exe],
+                          check=True, capture_output=True).stdout
+
+
+def version_blocks(data, offset=0, end=None):
+    """The blocks of a VS_VERSIONINFO structure as (key, value bytes, value is text, children)."""
+    end = len(data) if end is None else end
+    blocks = []
+    while offset + 6 <= end:
+        length, value_length, is_text = struct.unpack_from("<HHH", data, offset)
+        if length == 0:
+            break
+        key_end = offset + 6
+        while data[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = data[offset + 6:key_end].decode("utf-16-le")
+        value_start = (key_end + 2 + 3) & ~3
+        value_size = value_length * 2 if is_text else value_length
+        value = data[value_start:value_start + value_size]
+        children_start = (value_start + value_size + 3) & ~3
+        blocks.append((key, value, is_text,
+                       version_blocks(data, children_start, offset + length)))
+        offset = (offset + length + 3) & ~3
+    return blocks
+
+
+def check_version_information(exe, version):
+    [(key, fixed, _, children)] = version_blocks(resource(exe, 16))
+    if key != "VS_VERSION_INFO":
+        raise TestFailure(f"the version resource starts with {key!r}")
+    signature, _, ms, ls = struct.unpack_from("<IIII", fixed)
+    numbers = f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"
+    if signature != 0xFEEF04BD or numbers != f"{version}.0":
+        raise TestFailure(f"the file version is {numbers}, expected {version}.0")
+    texts = {}
+    for key, _, _, tables in children:
+        if key == "StringFileInfo":
+            for _, _, _, strings in tables:
+                for name, value, _, _ in strings:
+                    texts[name] = value.decode("utf-16-le").rstrip("\0")
+    for name, expected in VERSION_TEXTS.items():
+        expected = expected.replace("VERSION", version)
+        if texts.get(name) != expected:
+            raise TestFailure(f"the version information's {name} is {texts.get(name)!r}, "
+                              f"expected {expected!r}")
+    if "Тесмира" not in texts.get("LegalCopyright", ""):
+        raise TestFailure(f"the copyright reads {texts.get('LegalCopyright')!r}")
+
+
+def check_manifest(exe):
+    manifest = ElementTree.fromstring(resource(exe, 24))
+    supported = {element.get("Id") for element in manifest.iter()
+                 if element.tag.endswith("}supportedOS")}
+    if supported != {WINDOWS_10}:
+        raise TestFailure(f"the manifest names the systems {supported}, expected Windows 10 "
+                          "and 11 alone")
+    settings = {element.tag: element.text for element in manifest.iter()}
+    if settings.get(SETTINGS_2016 + "longPathAware") != "true":
+        raise TestFailure("the manifest does not declare longPathAware")
+    # Qt 6 makes the process per-monitor aware (version 2) itself; an awareness in the manifest
+    # would make that call fail and Qt 6.4 take the process for a version-1 one.
+    declared = {tag.split("}")[1]: text for tag, text in settings.items()
+                if tag.endswith(("}dpiAware", "}dpiAwareness"))}
+    if declared:
+        raise TestFailure(f"the manifest declares a DPI awareness, which Qt sets itself: {declared}")
+
+
 def headers(path):
     return subprocess.run([OBJDUMP, "-p", path], check=True, capture_output=True,
                           text=True).stdout
 
 
 def check():
-    folder, archive = sys.argv[1], sys.argv[2]
+    folder, archive, version = sys.argv[1], sys.argv[2], sys.argv[3]
     found = {name for name in files_in(folder)
              if name in EXPECTED or not OTHER_TRANSLATIONS.fullmatch(name)}
     if found != EXPECTED:
@@ -69,6 +155,9 @@ def check():
                            capture_output=True, text=True).stdout.count("--type=3")
     if sizes < 4:
         raise TestFailure(f"the icon has {sizes} images, expected 16 to 256 pixels")
+
+    check_version_information(exe, version)
+    check_manifest(exe)
 
     found = files_in(folder)
     shipped = {os.path.basename(name).lower() for name in found}

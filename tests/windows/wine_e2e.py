@@ -5,15 +5,23 @@ Unpacks the zip that users get, starts tesmira.exe from it in a private desktop
 (tests/e2e/desktop_session.py) and drives it with xdotool. Wine offers no accessibility bus, so
 the test reads what the program shows from the X windows' captions, the error box's text from the
 clipboard (Ctrl+C in a Windows message box copies it) and the file's bytes from the disk: the
-caption at start, the error box of a write before any file is open, opening a file by typing its
-path into the open dialog, a byte typed and written, a file that another program holds without
-sharing writes, "Выход" and exit code 0; then a start maximised as `start /max` asks.
+caption at start, the error box of a write before any file is open (owned by the window), opening
+a file by typing its path into the open dialog and the caption naming it with backslashes, a byte
+typed and written with Enter on the focused write button, a read-only file typed and confirmed
+while the dialog's completion list shows (the box owned by the window, "Файл" painted active
+afterwards), a file that another program holds without sharing writes, "Выход" and exit code 0;
+then a start maximised as `start /max` asks; then the installer, tesmira-setup.exe, silently for
+all users and for the current user: the files, the Start-menu entry and the uninstaller's entry
+in place, the installed program started and ended with code 0, and the silent uninstall leaving
+nothing behind.
 
-Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX [--screenshot PNG]
+Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX [--setup SETUP_EXE] [--screenshot PNG]
 """
 
 import argparse
+import glob
 import os
+import re
 import subprocess
 import sys
 import zipfile
@@ -37,8 +45,8 @@ FIXTURE = ("Тесмира, проба 1".encode("cp1251")
 
 
 def windows_path(path):
-    """The name of a Linux path on Wine's drive Z:, with slashes as Qt's file dialog gives it."""
-    return "Z:" + os.path.abspath(path)
+    """The name of a Linux path on Wine's drive Z:, with backslashes as Windows spells it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 class Wine:
@@ -50,7 +58,18 @@ class Wine:
                     "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
 
     def start(self, argv, log_name, **kwargs):
-        return self.session.start_process([WINE, *argv], self.env, log_name, **kwargs)
+        # Windows refuses writes to a read-only file even to administrators; Wine leaves the check
+        # to Linux, where root writes anything. Root runs Wine without that override.
+        prefix = ["setpriv", "--bounding-set", "-dac_override"] if os.getuid() == 0 else []
+        return self.session.start_process([*prefix, WINE, *argv], self.env, log_name, **kwargs)
+
+    def run(self, argv, what, limit=120):
+        """Runs a Windows program to its end; returns its exit code."""
+        process = self.start(argv, "run.log")
+        try:
+            return process.wait(limit)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"{what} did not end within {limit} s") from None
 
     def end_all(self):
         """Ends every program of the prefix and its server; a test's last step."""
@@ -83,6 +102,10 @@ class Program:
             if name and name != "Default IME":
                 found[window] = name
         return found
+
+    def visible_windows(self):
+        """Every visible X window, popups (a completion list, a menu) included."""
+        return set(self.xdotool("search", "--onlyvisible", "--name", "", check=False).split())
 
     def window_named(self, name):
         return next((window for window, caption in self.windows().items() if caption == name),
@@ -144,13 +167,42 @@ class Program:
                                 capture_output=True, timeout=5)
         return result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
 
+    def check_owned(self, box, what):
+        """The box belongs to the main window: the window system keeps it above the window (Wine
+        gives an owned window WM_TRANSIENT_FOR, and no taskbar button of its own), and it shows
+        centred on the window."""
+        hint = subprocess.run(["xprop", "-id", box, "WM_TRANSIENT_FOR"], env=self.session.env,
+                              capture_output=True, text=True).stdout
+        owner = re.search(r"window id # (0x[0-9a-f]+)", hint)
+        if not owner or int(owner.group(1), 16) != int(self.window):
+            raise TestFailure(f"the error box {what} is not owned by the main window: {hint!r}")
+        bx, by, bwidth, bheight = self.geometry(box)
+        wx, wy, wwidth, wheight = self.geometry()
+        off = (bx + bwidth // 2 - (wx + wwidth // 2), by + bheight // 2 - (wy + wheight // 2))
+        if max(map(abs, off)) > 40:
+            raise TestFailure(f"the error box {what} is centred {off} away from the window's "
+                              "centre")
+
+    def menu_bar_ink(self):
+        """The darkest grey of "Файл" on the menu bar, from 0 (black) to 1: dark while the window
+        is active, greyed while it is not."""
+        return float(subprocess.run(
+            ["import", "-window", self.window, "-crop", "36x14+2+2", "+repage", "-colorspace",
+             "Gray", "-format", "%[fx:minima]", "info:"],
+            env=self.session.env, capture_output=True, text=True, check=True).stdout)
+
+    def check_menu_active(self, what):
+        wait_for(lambda: self.menu_bar_ink() < 0.3, f'"Файл" painted active {what}')
+
     def error_box_text(self, what):
-        """Waits for the error box; checks its caption, copies its text with Ctrl+C as Windows
-        message boxes allow, dismisses it with Enter and returns the text."""
+        """Waits for the error box; checks its caption and that the main window owns it, copies
+        its text with Ctrl+C as Windows message boxes allow, dismisses it with Enter and returns
+        the text."""
         box, caption = self.new_window({self.window}, f"the error box {what}")
         if caption != self.executable:
             raise TestFailure(f"the error box's caption is {caption!r}, "
                               f"expected the program's name {self.executable!r}")
+        self.check_owned(box, what)
         self.focus(box)
         # A Windows message box copies its caption, text and buttons between dashed lines.
         copied = []
@@ -169,11 +221,15 @@ class Program:
         # The line after the caption is the text; the last one the buttons.
         return lines[1] if len(lines) >= 3 else copied[0]
 
-    def open_file(self, path):
+    def open_file(self, path, completion_list=False):
+        """Opens "Открыть" and types `path` into the dialog's name box; with `completion_list`,
+        confirms it with Enter while the completion list shows the name, as a user who types
+        a whole name does."""
         known = set(self.windows())
         self.menu_item(["Down"])
         dialog, _ = self.new_window(known, "the open dialog")
         self.focus(dialog)
+        popups = self.visible_windows()
 
         # Wine now and then loses a shifted character of typed text; the name box is read back
         # through the clipboard, and typed again until it holds the path.
@@ -183,8 +239,22 @@ class Program:
             self.key("ctrl+a", "ctrl+c")
             return self.clipboard() == path
         wait_for(typed, f"the dialog's name box to hold {path!r}", limit=40)
+        if completion_list:
+            # The last character typed again (after the read-back's selection) brings the list
+            # up for the whole name.
+            self.key("End", "BackSpace")
+            self.type(path[-1])
+            lists = wait_for(lambda: self.visible_windows() - popups,
+                             f"the completion list to show {path!r}")
+            # While the dialog has the activation, the window's "Файл" is greyed: the measure
+            # below tells the two apart.
+            if self.menu_bar_ink() < 0.3:
+                raise TestFailure('"Файл" is painted active while the open dialog is active')
         self.key("Return")
         wait_for(lambda: dialog not in self.windows(), "the open dialog to close")
+        if completion_list:
+            wait_for(lambda: not self.visible_windows() & lists,
+                     "the completion list to close with the dialog")
 
 
 class Layout:
@@ -230,7 +300,8 @@ def check_open_and_write(program, path, layout):
     program.focus()
     program.click_at(*layout.cell(6, 1))
     program.type("41")
-    program.click_at(*layout.write_byte)
+    # Tab leaves the grid for the track bar, then for "Записать байт в файл"; Enter presses it.
+    program.key("Tab", "Tab", "Return")
     expected = FIXTURE[:5] + b"\x41" + FIXTURE[6:]
 
     def on_disk():
@@ -239,6 +310,26 @@ def check_open_and_write(program, path, layout):
         # The first bytes and the length tell a failure apart; the whole file must match.
         return written[:16].hex(" ") if written != expected else "as expected"
     wait_equal(on_disk, "as expected", "the bytes on disk after writing 41h at offset 5")
+
+
+def check_typed_read_only(program, path, layout):
+    """A read-only file's name typed whole and confirmed while the completion list shows it:
+    "File access denied." in a box that the window owns; then a file that opens the same way,
+    after which "Файл" is painted active again without the window being clicked."""
+    with open(path, "wb") as fixture:
+        fixture.write(FIXTURE)
+    os.chmod(path, 0o444)
+    caption = program.caption()
+    program.open_file(windows_path(path), completion_list=True)
+    text = program.error_box_text("of a read-only file typed with the completion list showing")
+    if text != "File access denied.":
+        raise TestFailure(f"the error box said {text!r}, expected 'File access denied.'")
+    wait_equal(program.caption, caption, "the caption after the failed open")
+    os.chmod(path, 0o644)
+    program.open_file(windows_path(path), completion_list=True)
+    wait_equal(program.caption, f"Открыт файл {windows_path(path)} размер {len(FIXTURE)} байт",
+               "the caption naming the file typed with the completion list showing")
+    program.check_menu_active("after the dialog closed")
 
 
 def check_sharing_violation(program, wine, holder, path):
@@ -287,11 +378,107 @@ def check_maximised_start(session, wine, exe):
         raise TestFailure(f"start /wait ended with code {program.process.returncode}, not 0")
 
 
+def install_places(prefix, mode):
+    """The folder, Start-menu entry and uninstall key that the installer uses in `mode`."""
+    users = glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData"))
+    users = [os.path.dirname(found) for found in users if "Public" not in found]
+    if mode == "AllUsers":
+        return (os.path.join(prefix, "drive_c", "Program Files", "Тесмира"),
+                os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows",
+                             "Start Menu", "Programs", "Тесмира.lnk"),
+                "HKLM")
+    return (os.path.join(users[0], "AppData", "Local", "Programs", "Тесмира"),
+            os.path.join(users[0], "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+                         "Programs", "Тесмира.lnk"),
+            "HKCU")
+
+
+def files_under(folder):
+    found = set()
+    for root, _, names in os.walk(folder):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(root, name), folder))
+    return found
+
+
+def drive_c_files(prefix):
+    """The files of the prefix's drive C: but Windows' own folder and the temporary files."""
+    drive = os.path.join(prefix, "drive_c")
+    return {name for name in files_under(drive)
+            if not name.startswith("windows" + os.sep) and f"{os.sep}Temp{os.sep}" not in name}
+
+
+def uninstall_entry(wine, root):
+    """The uninstaller's entry in "Apps & features" as reg.exe lists it, or None."""
+    key = rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesmira"
+    result = subprocess.run([WINE, "reg", "query", key], env=dict(wine.session.env, **wine.env),
+                            capture_output=True)
+    return result.stdout.decode("utf-16-le" if result.stdout[:2] == b"\xff\xfe" else "utf-8",
+                                "replace") if result.returncode == 0 else None
+
+
+def check_installer(session, wine, setup, folder):
+    """tesmira-setup.exe /S for all users, then /S /CurrentUser for the current user: the
+    folder's files, the uninstaller, the Start-menu entry and the entry in "Apps & features";
+    the installed program starts and ends with code 0; the silent uninstall leaves the prefix's
+    drive C: as it was."""
+    prefix = wine.env["WINEPREFIX"]
+    shipped = files_under(folder)
+    for mode in ("AllUsers", "CurrentUser"):
+        before = drive_c_files(prefix)
+        code = wine.run([setup, "/S", f"/{mode}"], f"the installer for {mode}")
+        if code != 0:
+            raise TestFailure(f"the installer for {mode} ended with code {code}")
+        place, shortcut, root = install_places(prefix, mode)
+        installed = files_under(place)
+        if installed != shipped | {"uninstall.exe"}:
+            raise TestFailure(f"{place} holds {sorted(installed ^ (shipped | {'uninstall.exe'}))}"
+                              " beyond or short of the program's folder and uninstall.exe")
+        if not os.path.isfile(shortcut):
+            raise TestFailure(f"no Start-menu entry at {shortcut}")
+        entry = uninstall_entry(wine, root)
+        # reg.exe prints the Cyrillic name in the console's code page; the rest is ASCII.
+        if not entry or "DisplayName" not in entry or "uninstall.exe" not in entry:
+            raise TestFailure(f"the uninstaller's entry under {root}: {entry!r}")
+        added = drive_c_files(prefix) - before
+        expected = {os.path.relpath(os.path.join(place, name), os.path.join(prefix, "drive_c"))
+                    for name in installed}
+        expected.add(os.path.relpath(shortcut, os.path.join(prefix, "drive_c")))
+        if added != expected:
+            raise TestFailure(f"the installer for {mode} also wrote {sorted(added - expected)}")
+
+        program = Program(session, wine, [os.path.join(place, "tesmira.exe")])
+        wait_equal(program.caption, TITLE, f"the caption of the program installed for {mode}")
+        program.focus()
+        program.key("alt+F4")
+        wait_for(lambda: program.process.poll() is not None,
+                 f"the program installed for {mode} to end after Alt+F4")
+        if program.process.returncode != 0:
+            raise TestFailure(f"the installed program ended with code "
+                              f"{program.process.returncode}")
+
+        # The uninstaller copies itself to the temporary folder and runs from there.
+        code = wine.run([os.path.join(place, "uninstall.exe"), "/S", f"/{mode}"],
+                        f"the uninstaller for {mode}")
+        if code != 0:
+            raise TestFailure(f"the uninstaller for {mode} ended with code {code}")
+        wait_for(lambda: not os.path.exists(place), f"the uninstaller to remove {place}",
+                 limit=60)
+        if os.path.exists(shortcut):
+            raise TestFailure(f"the Start-menu entry {shortcut} stayed after the uninstall")
+        if uninstall_entry(wine, root) is not None:
+            raise TestFailure(f"the uninstaller's entry under {root} stayed")
+        left = drive_c_files(prefix) ^ before
+        if left:
+            raise TestFailure(f"the uninstall for {mode} left {sorted(left)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n", 1)[0])
     parser.add_argument("zip", help="tesmira-windows.zip, the runnable folder packed")
     parser.add_argument("holder", help="hold_file.exe")
     parser.add_argument("prefix", help="the Wine prefix to run in (made beforehand)")
+    parser.add_argument("--setup", help="tesmira-setup.exe, the installer to test")
     parser.add_argument("--screenshot", help="where to save the window with a file open")
     args = parser.parse_args()
     with DesktopSession(width=1024, height=768,
@@ -323,9 +510,13 @@ def main():
             held = os.path.join(folder, "held.bin")
             with open(held, "wb") as fixture:
                 fixture.write(FIXTURE)
+            check_typed_read_only(program, os.path.join(folder, "read-only.bin"), layout)
             check_sharing_violation(program, wine, os.path.abspath(args.holder), held)
             quit_program(program)
             check_maximised_start(session, wine, exe)
+            if args.setup:
+                check_installer(session, wine, os.path.abspath(args.setup),
+                                os.path.join(session.dir, "tesmira"))
         except BaseException:
             # The screen as the failure left it, before the programs end.
             if session.failure_screenshot:
