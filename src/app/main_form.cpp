@@ -186,8 +186,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::FormCreate(QObject * /*Sender*/)
 {
-    for (int col = 1; col <= 16; ++col) {
-        StringGrid->setCells(col, 0, QString::number(col - 1, 16).toUpper());
+    for (int col = PageGeometry::FirstByteColumn; col < PageGeometry::TextColumn; ++col) {
+        StringGrid->setCells(col, 0,
+                             QString::number(col - PageGeometry::FirstByteColumn, 16).toUpper());
         StringGrid->setColWidths(col, byteColWidth);
     }
 }

@@ -2,16 +2,13 @@
 
 #include "datafile/data_file.hpp"
 #include "view/native_file_name.hpp"
+#include "view/page_geometry.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/track_bar.hpp"
 
 #include <QWidget>
 
 namespace tesmira {
-
-namespace {
-constexpr std::int64_t pageStep = 32;
-}
 
 QString openedFileCaption(const QString &fileName, std::uint64_t fileLength)
 {
@@ -39,7 +36,7 @@ void openFile(FileDialog &dialog, DataFile &file, std::uint64_t &fileLength, QWi
     ioCheck();
     trackBar.setMax(size - 1);
     trackBar.setPosition(0);
-    trackBar.setPageSize(pageStep);
+    trackBar.setPageSize(PageGeometry::PageStep);
     trackBar.setEnabled(true);
     showPage();
 }

@@ -10,6 +10,12 @@
 
 namespace tesmira {
 
+static_assert(StringGrid::ColCount == PageGeometry::ColumnCount
+                  && StringGrid::RowCount == PageGeometry::RowCount,
+              "the grid has a column for each byte of a row and a row for each row of a page");
+static_assert(StringGrid::FixedCols == PageGeometry::FirstByteColumn && StringGrid::FixedRows == 1,
+              "the address column and the header row are the grid's fixed ones");
+
 FileOffset pageStartOf(const TrackBar &trackBar) noexcept
 {
     // The track bar's minimum is 0, so its position is never negative.

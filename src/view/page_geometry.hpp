@@ -9,12 +9,17 @@ namespace tesmira {
 // Where a page of the file stands in the grid: the address column, the 16 byte columns, the
 // text column; one grid row for each 16 bytes, 16 rows to a page.
 namespace PageGeometry {
-inline constexpr int AddressColumn = 0;
-inline constexpr int FirstByteColumn = 1;
-inline constexpr int TextColumn = 17;
 inline constexpr int RowLength = 16;
 inline constexpr int PageRows = 16;
-inline constexpr FileOffset PageLength = 256;
+inline constexpr FileOffset PageLength = FileOffset {RowLength} * PageRows;
+inline constexpr int AddressColumn = 0;
+inline constexpr int FirstByteColumn = AddressColumn + 1;
+inline constexpr int TextColumn = FirstByteColumn + RowLength;
+// The grid's shape: a header row above the page's rows.
+inline constexpr int ColumnCount = TextColumn + 1;
+inline constexpr int RowCount = PageRows + 1;
+// A page step of the track bar moves two rows.
+inline constexpr std::int64_t PageStep = 2 * RowLength;
 
 // The offset of the first byte of grid row `row` (1 to 16) of the page at `pageStart`.
 [[nodiscard]] constexpr FileOffset rowOffset(FileOffset pageStart, int row) noexcept
