@@ -54,10 +54,12 @@ ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const TrackBar &trackBa
 
 QString ScreenReaderSpeech::spokenText(int col, int row, const QString &drawn) const
 {
-    // The page display writes a single blank for an offset past the end.
-    if (isByteColumn(col) && row >= 1 && drawn == QLatin1String(" ")
-        && cellOffset(m_trackBar.Position(), col, row)
-            > static_cast<std::uint64_t>(m_trackBar.Max()))
+    // The page display writes a single blank for an offset past the end; an empty file has its
+    // end before offset 0.
+    if (!isByteColumn(col) || row < 1 || drawn != QLatin1String(" "))
+        return drawn;
+    const std::int64_t last = m_trackBar.Max();
+    if (last < 0 || cellOffset(m_trackBar.Position(), col, row) > static_cast<std::uint64_t>(last))
         return pastTheEnd;
     return drawn;
 }
