@@ -43,23 +43,25 @@ class Listener:
         self.steps = []  # (keys, mark before, mark after)
 
     def press(self, *keys):
-        """Presses `keys` and returns the mark before them."""
+        """Presses `keys` (or types the text of a "type:" key) and returns the mark before."""
         self.orca.wait_quiet()
         start = self.orca.mark()
-        self.program.key(*keys)
+        if len(keys) == 1 and keys[0].startswith("type:"):
+            self.program.type(keys[0][len("type:"):])
+        else:
+            self.program.key(*keys)
         self.steps.append((" ".join(keys), start))
-        return start
-
-    def type(self, text):
-        self.orca.wait_quiet()
-        start = self.orca.mark()
-        self.program.type(text)
-        self.steps.append((f"type {text}", start))
         return start
 
     def hear(self, start, *texts, what):
         for text in texts:
             self.orca.wait_said(text, start, f"Orca to say {text!r} {what}")
+
+    def walk(self, steps):
+        """Takes each step, (keys, texts Orca has to say after them, what the step is)."""
+        for keys, texts, what in steps:
+            start = self.press(*keys)
+            self.hear(start, *texts, what=what)
 
     def step_speech(self, start):
         """What was said from `start` until Orca fell silent."""
@@ -91,66 +93,50 @@ def check_paging(listener):
 
 
 def check_grid(listener, path):
-    program = listener.program
-    start = listener.press("shift+Tab")
-    listener.hear(start, "Страница файла.", "D2, столбец 0, строка 000000h",
-                  what="on entering the grid")
-    start = listener.press("Right")
-    listener.hear(start, "Выделен байт 000001h", what="after Right")
-    start = listener.press("Right")
-    listener.hear(start, "Выделен байт 000002h", what="after a second Right")
-    start = listener.press("Down")
-    listener.hear(start, "Выделен байт 000012h", what="after Down")
-
-    start = listener.type("41")
-    listener.hear(start, "Новое значение байта text.", what="when typing opens the editor")
-    start = listener.press("Return")
-    listener.hear(start, "41, столбец 2, строка 000010h", "Новое значение байта 41h",
-                  what="after Enter")
-
-    start = listener.press("Tab")
-    listener.hear(start, "000000h.", what="on the track bar")
-    start = listener.press("Tab")
-    listener.hear(start, f"{WRITE_BYTE} push button.", what="on the write button")
-    start = listener.press("space")
-    listener.hear(start, "41, столбец 2, строка 000010h", what="after the byte write")
+    byte_written = "41, столбец 2, строка 000010h"
+    listener.walk([
+        (["shift+Tab"], ["Страница файла.", "D2, столбец 0, строка 000000h"],
+         "on entering the grid"),
+        (["Right"], ["Выделен байт 000001h"], "after Right"),
+        (["Right"], ["Выделен байт 000002h"], "after a second Right"),
+        (["Down"], ["Выделен байт 000012h"], "after Down"),
+        (["type:41"], ["Новое значение байта text."], "when typing opens the editor"),
+        (["Return"], [byte_written, "Новое значение байта 41h"], "after Enter"),
+        (["Tab"], ["000000h."], "on the track bar"),
+        (["Tab"], [f"{WRITE_BYTE} push button."], "on the write button"),
+        (["space"], [byte_written], "after the byte write"),
+    ])
     expected = bytearray(FIXTURE)
     expected[0x12] = 0x41
     wait_equal(lambda: on_disk(path), bytes(expected), "the written byte on disk")
 
-    start = listener.press("shift+Tab", "shift+Tab")
-    listener.hear(start, "41, столбец 2, строка 000010h", what="back in the grid")
-    start = listener.press("Right")
-    listener.hear(start, "Выделен байт 000013h", what="after Right")
-    start = listener.type("7F")
-    start = listener.press("Return")
-    listener.hear(start, "7F, столбец 3, строка 000010h", "Новое значение байта 7Fh",
-                  what="after Enter")
-    start = listener.press("Tab", "Tab", "Tab")
-    listener.hear(start, f"{WRITE_PAGE} push button.", what="on the page write button")
-    start = listener.press("space")
-    listener.hear(start, "7F, столбец 3, строка 000010h", what="after the page write")
+    page_written = "7F, столбец 3, строка 000010h"
+    listener.walk([
+        (["shift+Tab", "shift+Tab"], [byte_written], "back in the grid"),
+        (["Right"], ["Выделен байт 000013h"], "after Right"),
+        (["type:7F"], [], "typing"),
+        (["Return"], [page_written, "Новое значение байта 7Fh"], "after Enter"),
+        (["Tab", "Tab", "Tab"], [f"{WRITE_PAGE} push button."], "on the page write button"),
+        (["space"], [page_written], "after the page write"),
+    ])
     expected[0x13] = 0x7F
     wait_equal(lambda: on_disk(path), bytes(expected), "the written page on disk")
-    wait_equal(lambda: program.cell(2, 4), "7F", "the written cell")
+    wait_equal(lambda: listener.program.cell(2, 4), "7F", "the written cell")
 
 
 def check_past_the_end(listener):
-    start = listener.press("shift+Tab", "shift+Tab")
-    listener.hear(start, "Положение в файле slider 0.", what="back on the track bar")
-    start = listener.press("End")
-    listener.hear(start, "0003E0h", what="after End")
-    # The current cell, column 3 of the second row, is offset 3F3h; the file ends at 3E7h.
-    start = listener.press("shift+Tab")
-    listener.hear(start, "за концом файла, столбец 3, строка 0003F0h",
-                  what="on entering the grid on the last page")
-    # The first move reads the whole row, as Orca does when the row is new to it.
-    start = listener.press("Left")
-    listener.hear(start, "0003F0h.", "за концом файла.", "Выделен байт 0003F2h",
-                  what="after Left past the end")
-    start = listener.press("Left")
-    listener.hear(start, "1 column header за концом файла.", "Выделен байт 0003F1h",
-                  what="after a second Left past the end")
+    # The current cell, column 3 of the second row, is offset 3F3h there; the file ends at 3E7h.
+    # The first move in the grid reads the whole row, as Orca does when the row is new to it.
+    listener.walk([
+        (["shift+Tab", "shift+Tab"], ["Положение в файле slider 0."], "back on the track bar"),
+        (["End"], ["0003E0h"], "after End"),
+        (["shift+Tab"], ["за концом файла, столбец 3, строка 0003F0h"],
+         "on entering the grid on the last page"),
+        (["Left"], ["0003F0h.", "за концом файла.", "Выделен байт 0003F2h"],
+         "after Left past the end"),
+        (["Left"], ["1 column header за концом файла.", "Выделен байт 0003F1h"],
+         "after a second Left past the end"),
+    ])
 
 
 def on_disk(path):
