@@ -40,6 +40,15 @@ inline QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
+// `length` bytes of a file from `offset` on (fewer at its end; none when it cannot be read).
+inline QByteArray readRegion(const QString &path, qint64 offset, qint64 length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return {};
+    return file.read(length);
+}
+
 // Bytes 0, 1, 2, ... 255, 0, 1, ... so that every offset shows its own low byte.
 inline QByteArray countingBytes(qsizetype length)
 {

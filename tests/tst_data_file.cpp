@@ -239,8 +239,8 @@ private slots:
     void seekToTheLength();
     void writePastTheEnd();
     void offsetsBeyond4GiB();
-    void negativeSeek_data();
-    void negativeSeek();
+    void seekPastTheLargestOffset_data();
+    void seekPastTheLargestOffset();
 
     void ioCheckTakesThePendingCode();
     void messageTable_data();
@@ -799,17 +799,19 @@ void TestDataFile::offsetsBeyond4GiB()
     QCOMPARE(onDisk, 'Q');
 }
 
-void TestDataFile::negativeSeek_data()
+// No byte of a file lies past 2^63 - 2, the last of the largest file the system allows; the
+// offsets from 2^63 up are those that a signed 64-bit distance would read as negative.
+void TestDataFile::seekPastTheLargestOffset_data()
 {
-    QTest::addColumn<qint64>("record");
-    QTest::newRow("-1") << qint64 {-1};
-    QTest::newRow("2^31 seen as signed 32 bits") << qint64 {-2147483648};
-    QTest::newRow("lowest") << std::numeric_limits<qint64>::min();
+    QTest::addColumn<quint64>("record");
+    QTest::newRow("2^63 - 1") << quint64 {0x7FFF'FFFF'FFFF'FFFF};
+    QTest::newRow("2^63") << quint64 {0x8000'0000'0000'0000};
+    QTest::newRow("2^64 - 1") << std::numeric_limits<quint64>::max();
 }
 
-void TestDataFile::negativeSeek()
+void TestDataFile::seekPastTheLargestOffset()
 {
-    QFETCH(qint64, record);
+    QFETCH(quint64, record);
 
     DataFile file;
     file.bind(createFile("data.bin", "abc"));

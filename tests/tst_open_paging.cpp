@@ -3,12 +3,15 @@
 #include "test_support.hpp"
 
 #ifndef Q_OS_WIN
+#include "failing_calls.hpp"
+#include "largest_file.hpp"
 #include "special_files.hpp"
 #endif
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QComboBox>
+#include <QLabel>
 
 #include <sys/stat.h>
 
@@ -430,6 +433,107 @@ private slots:
         QCOMPARE(after[2], third);
         QCOMPARE(after.mid(3), before.mid(3));
     }
+
+#ifndef Q_OS_WIN
+    // The Open command's size queries: when the first fails, the window still shows the earlier
+    // file as it was; when the second fails, the caption names the new file already, but the
+    // track bar and the page are the earlier file's.
+    void sizeQueryFailures_data()
+    {
+        QTest::addColumn<int>("failingQuery");
+        QTest::newRow("first") << 1;
+        QTest::newRow("second") << 2;
+    }
+
+    void sizeQueryFailures()
+    {
+        QFETCH(int, failingQuery);
+        FormFixture f;
+        f.openFile(QStringLiteral("first.bin"), countingAscii(4096));
+        f.trackBarKey(Qt::Key_PageDown);
+        const QString caption = f.form->windowTitle();
+        const auto page = f.page();
+        const QString second = f.file(QStringLiteral("second.bin"), QByteArray(300, 'x'));
+
+        testing::failCalls(f.form->DataFile, testing::FailingCall::SizeQuery, failingQuery, EIO);
+        f.open(second);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 1117.")});
+        QCOMPARE(f.form->windowTitle(),
+                 failingQuery == 1 ? caption
+                                   : QStringLiteral("Открыт файл ") + second
+                         + QStringLiteral(" размер 300 байт"));
+        QCOMPARE(f.form->FileLength, failingQuery == 1 ? 4096u : 300u);
+        QCOMPARE(f.form->TrackBar->Max(), 4095);
+        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.page(), page);
+        QCOMPARE(f.form->DataFile.state(), tesmira::DataFile::State::Open);
+    }
+
+    // A seek that fails in the middle of a page: the rows above it and the failing row's address
+    // and earlier bytes show the new page, everything after it what the grid showed before.
+    void seekFailureInTheMiddleOfAPage()
+    {
+        FormFixture f;
+        f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
+        const auto before = f.page();
+        // One seek to the page start, then one before each byte: the 40th is the one of row 3's
+        // seventh byte.
+        testing::failCalls(f.form->DataFile, testing::FailingCall::Seek, 40, EIO);
+        // The error box takes the key's release, as it does for a user.
+        f.form->TrackBar->setFocus();
+        QTest::keyPress(f.form->TrackBar, Qt::Key_PageDown);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 1117.")});
+        const auto after = f.page();
+        const auto shown = shownCountingPage(32, 4096);
+        QCOMPARE(after.mid(0, 2), shown.mid(0, 2));
+        QStringList third = before[2];
+        third[0] = QStringLiteral("000040h");
+        for (int col = 1; col <= 6; ++col)
+            third[col] = shown[2][col];
+        QCOMPARE(after[2], third);
+        QCOMPARE(after.mid(3), before.mid(3));
+    }
+
+    // The largest file Linux allows: its last page shows its bytes, and the rows past its end
+    // their addresses, which go on past 2^63 without wrapping; the selection names them too.
+    void topOfTheOffsetRange()
+    {
+        testing::LargestFile largest;
+        if (!largest.make())
+            QSKIP("no tmpfs folder at /dev/shm takes a file of 2^63 - 1 bytes");
+        FormFixture f;
+        f.open(largest.path());
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(f.form->windowTitle(),
+                 QStringLiteral("Открыт файл ") + largest.path()
+                     + QStringLiteral(" размер 9223372036854775807 байт"));
+        QCOMPARE(f.form->TrackBar->Max(), testing::LargestFile::size - 1);
+
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(f.answerer.texts(), QStringList {});
+        QCOMPARE(f.form->TrackBar->Position(), testing::LargestFile::size - 15);
+        QStringList last {QStringLiteral("7FFFFFFFFFFFFFF0h")};
+        for (int col = 1; col <= 15; ++col)
+            last << QStringLiteral("00");
+        last << QStringLiteral(" ") << QString(15, QChar(0));
+        QCOMPARE(f.row(1), last);
+        QCOMPARE(f.row(2),
+                 QStringList {QStringLiteral("8000000000000000h")}
+                     + QStringList(16, QStringLiteral(" ")) + QStringList {QString()});
+        QCOMPARE(f.cell(0, 16), QStringLiteral("80000000000000E0h"));
+        QCOMPARE(f.cell(17, 16), QString());
+
+        f.clickCell(15, 1);
+        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("Выделен байт 7FFFFFFFFFFFFFFEh"));
+        f.clickCell(17, 16);
+        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("Выделен байт 80000000000000F0h"));
+
+        f.trackBarKey(Qt::Key_PageUp);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("7FFFFFFFFFFFFFD0h"));
+        QCOMPARE(f.cell(16, 3), QStringLiteral(" "));
+        QVERIFY(f.answerer.boxes.isEmpty());
+    }
+#endif
 
     // A failure during a drag ends the drag before the error box is shown.
     void failureDuringADragEndsIt()

@@ -89,6 +89,8 @@ private slots:
     void popupKeepsEditor();
     void setCellsRefillsEditor();
     void setCellsElsewhere();
+    void editedCells_data();
+    void editedCells();
     void setCellsFailureReachesCaller();
     void longText_data();
     void longText();
@@ -274,6 +276,7 @@ void TestStringGrid::outsideTheGrid()
 {
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(18, 1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(1, 17));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Edited(18, 1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setCells(-1, 0, QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->ColWidths(18));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setColWidths(-1, 10));
@@ -993,6 +996,65 @@ void TestStringGrid::setCellsRefillsEditor()
 
     type(QStringLiteral("C"));
     QCOMPARE(m_events, QStringList({"Get 3,3 5B", "Set 3,3 C"}));
+}
+
+// What marks a cell as edited by the user, and what forgets it.
+enum class AfterTyping { Nothing, EditorClosed, ProgramSetsText, EditsCleared };
+
+void TestStringGrid::editedCells_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char *name, const char *typed, AfterTyping after, bool edited,
+                        const char *text) {
+        QTest::newRow(name) << QString::fromLatin1(typed) << int(after) << edited
+                            << QString::fromLatin1(text);
+    };
+    row("typed, editor open", "41", AfterTyping::Nothing, true, "41");
+    row("typed, editor closed", "41", AfterTyping::EditorClosed, true, "41");
+    row("the shown text typed again", "3A", AfterTyping::EditorClosed, true, "3A");
+    row("opened and closed untouched", "", AfterTyping::EditorClosed, false, "3A");
+    row("typed, then set by the program", "41", AfterTyping::ProgramSetsText, false, "5B");
+    row("typed, then edits forgotten", "41", AfterTyping::EditsCleared, false, "41");
+}
+
+void TestStringGrid::editedCells()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, after);
+    QFETCH(bool, edited);
+    QFETCH(QString, text);
+
+    m_grid->setCells(2, 2, QStringLiteral("3A"));
+    m_grid->setCells(3, 2, QStringLiteral("3B"));
+    click(2, 2);
+    pressKey(Qt::Key_F2);
+    QVERIFY(m_grid->EditorMode());
+    if (!typed.isEmpty()) {
+        m_grid->InplaceEditor()->selectAll();
+        type(typed);
+    }
+    switch (AfterTyping(after)) {
+    case AfterTyping::Nothing:
+        break;
+    case AfterTyping::EditorClosed:
+        pressKey(Qt::Key_Return);
+        break;
+    case AfterTyping::ProgramSetsText:
+        m_grid->setCells(2, 2, QStringLiteral("5B"));
+        pressKey(Qt::Key_Return);
+        break;
+    case AfterTyping::EditsCleared:
+        pressKey(Qt::Key_Return);
+        m_grid->clearEdited();
+        break;
+    }
+    QCOMPARE(m_grid->Cells(2, 2), text);
+    QCOMPARE(m_grid->Edited(2, 2), edited);
+    QVERIFY(!m_grid->Edited(3, 2));
+    QVERIFY(!m_grid->Edited(1, 1));
 }
 
 void TestStringGrid::setCellsElsewhere()

@@ -4,7 +4,13 @@
 
 #include "datafile/data_file.hpp"
 
+#ifndef Q_OS_WIN
+#include "failing_calls.hpp"
+#include "largest_file.hpp"
+#endif
+
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -22,17 +28,21 @@ namespace {
 
 const QByteArray twentyBytes("ABCDEFGHIJKLMNOPQRST");
 
-#ifndef Q_OS_WIN
-// A write call that succeeds a set number of times, then fails as a full disk does.
-int g_writesLeft = 0;
-ssize_t writeThenFail(int fd, const void *buffer, size_t count)
+// A text typed into a grid cell, and a byte the file holds afterwards.
+struct TypedCell
 {
-    if (g_writesLeft-- > 0)
-        return ::write(fd, buffer, count);
-    errno = ENOSPC;
-    return -1;
-}
+    int col;
+    int row;
+    const char *text;
+};
 
+struct WrittenByte
+{
+    qint64 offset;
+    int value;
+};
+
+#ifndef Q_OS_WIN
 // What another program does to the name of the open file data.bin in the folder dir.
 enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLinkKept };
 
@@ -43,6 +53,8 @@ constexpr rlim_t fileSizeLimit = 20;
 
 } // namespace
 
+Q_DECLARE_METATYPE(TypedCell)
+Q_DECLARE_METATYPE(WrittenByte)
 #ifndef Q_OS_WIN
 Q_DECLARE_METATYPE(NameChange)
 #endif
@@ -193,10 +205,8 @@ private slots:
         f.typeInto(1, 1, QStringLiteral("f1"));
         f.typeInto(2, 1, QStringLiteral("f2"));
         f.typeInto(5, 1, QStringLiteral("f5"));
-        tesmira::SystemCalls calls = tesmira::SystemCalls::posix();
-        calls.write = writeThenFail;
-        f.form->DataFile.setSystemCalls(calls);
-        g_writesLeft = 3;
+        // The third write fails as on a full disk.
+        testing::failCalls(f.form->DataFile, testing::FailingCall::Write, 3, ENOSPC);
 
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 112.")});
@@ -222,11 +232,14 @@ private slots:
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         QVERIFY(QFile::remove(path));
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        f.activate();
+        f.typeInto(2, 1, QStringLiteral("7a"));
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
         QCOMPARE(
             f.answerer.texts(),
             QStringList({QStringLiteral("File not found."), QStringLiteral("File not found.")}));
         QCOMPARE(f.cell(1, 1), QStringLiteral("41"));
+        QCOMPARE(f.cell(2, 1), QStringLiteral("7a"));
     }
 
     // Another program renamed, replaced or unlinked the name: neither write reaches the file
@@ -330,6 +343,184 @@ private slots:
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
         QVERIFY2(child.exitCode() == 0, output.constData());
+    }
+#endif
+
+    // The page write puts each typed cell at its own offset and nothing anywhere else: the page
+    // start comes from the track bar, cells past the end are skipped, cells left alone are not
+    // written.
+    void pageWrites_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("pageStart");
+        QTest::addColumn<QList<TypedCell>>("typed");
+        QTest::addColumn<QList<WrittenByte>>("written");
+        QTest::newRow("first page")
+            << qint64 {1024} << qint64 {0} << QList<TypedCell> {{1, 1, "aa"}, {16, 16, "bb"}}
+            << QList<WrittenByte> {{0, 0xAA}, {255, 0xBB}};
+        QTest::newRow("a later page")
+            << qint64 {4096} << qint64 {0x520}
+            << QList<TypedCell> {{1, 1, "11"}, {3, 2, "22"}, {16, 16, "1FF"}}
+            << QList<WrittenByte> {{0x520, 0x11}, {0x532, 0x22}, {0x61F, 0xFF}};
+        QTest::newRow("past 4 GiB in a sparse file")
+            << (qint64 {5} << 30) << (qint64 {1} << 32) + 0x10
+            << QList<TypedCell> {{1, 1, "44"}, {8, 9, "zz"}, {16, 16, "55"}}
+            << QList<WrittenByte> {{(qint64 {1} << 32) + 0x10, 0x44},
+                                   {(qint64 {1} << 32) + 0x10 + 0x87, 0x00},
+                                   {(qint64 {1} << 32) + 0x10 + 0xFF, 0x55}};
+        QTest::newRow("short last page")
+            << qint64 {300} << qint64 {0x120}
+            << QList<TypedCell> {{12, 1, "66"}, {13, 1, "77"}, {1, 2, "88"}}
+            << QList<WrittenByte> {{299, 0x66}};
+        QTest::newRow("only the text column typed")
+            << qint64 {1024} << qint64 {0x40} << QList<TypedCell> {{17, 1, "zz"}}
+            << QList<WrittenByte> {};
+    }
+
+    void pageWrites()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, pageStart);
+        QFETCH(QList<TypedCell>, typed);
+        QFETCH(QList<WrittenByte>, written);
+        FormFixture f;
+        const QString path = f.path(QStringLiteral("data.bin"));
+        if (size > (qint64 {1} << 20))
+            testing::makeSparseFile(path, size, 'H', 'T');
+        else
+            testing::writeBytes(path, testing::countingBytes(size));
+        f.open(path);
+        f.form->TrackBar->setPosition(pageStart);
+        QCOMPARE(f.cell(0, 1), QString::asprintf("%06llXh", pageStart));
+        // The page and a row on either side of it, where a wrong offset would land first.
+        const qint64 regionStart = std::max<qint64>(0, pageStart - 16);
+        QByteArray expected = testing::readRegion(path, regionStart, 288);
+        for (const WrittenByte &byte : written)
+            expected[byte.offset - regionStart] = static_cast<char>(byte.value);
+        const QByteArray head = testing::readRegion(path, 0, 64);
+
+        for (const TypedCell &cell : typed)
+            f.typeInto(cell.col, cell.row, QString::fromLatin1(cell.text));
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(testing::readRegion(path, regionStart, 288), expected);
+        if (regionStart >= 64)
+            QCOMPARE(testing::readRegion(path, 0, 64), head);
+        QCOMPARE(QFileInfo(path).size(), size);
+        QCOMPARE(f.cell(0, 1), QString::asprintf("%06llXh", pageStart));
+    }
+
+    // A single write after paging goes to the offset of the cell selected on the page shown.
+    void singleWriteAfterPaging()
+    {
+        FormFixture f;
+        const QByteArray bytes = testing::countingBytes(4096);
+        const QString path = f.openFile(QStringLiteral("file4k.bin"), bytes);
+        f.trackBarKey(Qt::Key_End);
+        f.trackBarKey(Qt::Key_PageUp);
+        f.trackBarKey(Qt::Key_PageUp);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("000FB0h"));
+        f.typeInto(3, 2, QStringLiteral("ab"));
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QByteArray expected = bytes;
+        expected[0xFC2] = '\xAB';
+        QCOMPARE(testing::readBytes(path), expected);
+        QCOMPARE(f.cell(3, 2), QStringLiteral("AB"));
+    }
+
+    // Another program shortens the open file and the page display stops part-way, leaving rows
+    // of the earlier page in the grid: the page write puts none of them into the file, only what
+    // the user typed since.
+    void pageWriteAfterTheFileShrank_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("one value typed") << QStringLiteral("41");
+    }
+
+    void pageWriteAfterTheFileShrank()
+    {
+        QFETCH(QString, typed);
+        FormFixture f;
+        QByteArray bytes(1024, '\0');
+        for (int offset = 0; offset < bytes.size(); ++offset)
+            bytes[offset] = static_cast<char>(offset / 16);
+        const QString path = f.openFile(QStringLiteral("file1k.bin"), bytes);
+        QVERIFY(QFile::resize(path, 100));
+        f.form->TrackBar->setFocus();
+        QTest::keyPress(f.form->TrackBar, Qt::Key_PageDown);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("Read beyond end of file.")});
+        QCOMPARE(f.cell(0, 6), QStringLiteral("000050h"));
+        f.activate();
+
+        QByteArray expected = bytes.left(100);
+        if (!typed.isEmpty()) {
+            f.typeInto(1, 1, typed);
+            expected[32] = '\x41';
+        }
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QCOMPARE(testing::readBytes(path), expected);
+    }
+
+    // Another program changes bytes of the page in place after it was shown: the page write keeps
+    // their bytes and writes only the one the user typed.
+    void pageWriteKeepsOtherProgramsChanges()
+    {
+        FormFixture f;
+        const QByteArray bytes = testing::countingBytes(1024);
+        const QString path = f.openFile(QStringLiteral("file1k.bin"), bytes);
+        f.typeInto(3, 1, QStringLiteral("41"));
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QVERIFY(other.seek(10));
+        QCOMPARE(other.write(QByteArray(10, '\xEE')), 10);
+        other.close();
+
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QByteArray expected = bytes;
+        expected[2] = '\x41';
+        expected.replace(10, 10, QByteArray(10, '\xEE'));
+        QCOMPARE(testing::readBytes(path), expected);
+        QCOMPARE(f.cell(11, 1), QStringLiteral("EE"));
+    }
+
+#ifndef Q_OS_WIN
+    // Both writes at the top of the largest file Linux allows: its last byte can be written; no
+    // byte can lie past it, so the file layer refuses the offsets from there on.
+    void writesAtTheTopOfTheOffsetRange()
+    {
+        testing::LargestFile largest;
+        if (!largest.make())
+            QSKIP("no tmpfs folder at /dev/shm takes a file of 2^63 - 1 bytes");
+        constexpr qint64 lastOffset = testing::LargestFile::size - 1;
+        FormFixture f;
+        f.open(largest.path());
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(f.cell(0, 1), QStringLiteral("7FFFFFFFFFFFFFF0h"));
+
+        f.typeInto(15, 1, QStringLiteral("41"));
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(largest.byteAt(lastOffset), 0x41);
+        QCOMPARE(f.cell(15, 1), QStringLiteral("41"));
+
+        f.typeInto(14, 1, QStringLiteral("42"));
+        f.typeInto(13, 1, QStringLiteral("43"));
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(largest.byteAt(lastOffset - 2), 0x43);
+        QCOMPARE(largest.byteAt(lastOffset - 1), 0x42);
+        QCOMPARE(largest.byteAt(lastOffset), 0x41);
+        QCOMPARE(f.cell(14, 1), QStringLiteral("42"));
+
+        f.clickCell(16, 1);
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        f.activate();
+        f.clickCell(1, 2);
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(f.answerer.texts(),
+                 QStringList({QStringLiteral("I/O error 131."), QStringLiteral("I/O error 131.")}));
+        QCOMPARE(QFileInfo(largest.path()).size(), testing::LargestFile::size);
     }
 #endif
 

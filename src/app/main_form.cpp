@@ -212,7 +212,7 @@ void TMainForm::TrackBarChange(QObject * /*Sender*/)
 
 void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow, bool & /*CanSelect*/)
 {
-    SelectedOffset = cellOffset(TrackBar->Position(), ACol, ARow);
+    SelectedOffset = PageGeometry::cellOffset(pageStartOf(*TrackBar), ACol, ARow);
     setLabelCaption(*SelectLabel, selectLabelCaption(SelectedOffset));
     m_speech->labelsChanged();
 }

@@ -55,7 +55,7 @@ public:
     // byte last entered.
     tesmira::DataFile DataFile;
     std::uint64_t FileLength = 0;
-    std::uint64_t SelectedOffset = 0;
+    tesmira::FileOffset SelectedOffset = 0;
     std::uint8_t NewByteValue = 0;
 
     // "Выход": closes the window, which ends the program.

@@ -1,6 +1,6 @@
 #include "app/screen_reader_speech.hpp"
 
-#include "edit/byte_entry.hpp"
+#include "view/page_display.hpp"
 #include "view/page_geometry.hpp"
 #include "widgets/announcement.hpp"
 #include "widgets/guarded.hpp"
@@ -58,8 +58,8 @@ QString ScreenReaderSpeech::spokenText(int col, int row, const QString &drawn) c
     // end before offset 0.
     if (!isByteColumn(col) || row < 1 || drawn != QLatin1String(" "))
         return drawn;
-    const std::int64_t last = m_trackBar.Max();
-    if (last < 0 || cellOffset(m_trackBar.Position(), col, row) > static_cast<std::uint64_t>(last))
+    if (!PageGeometry::insideFile(PageGeometry::cellOffset(pageStartOf(m_trackBar), col, row),
+                                  m_trackBar.Max()))
         return pastTheEnd;
     return drawn;
 }
@@ -109,9 +109,9 @@ void ScreenReaderSpeech::speakNewLabels()
     }
 }
 
-void ScreenReaderSpeech::byteWritten(std::uint64_t offset)
+void ScreenReaderSpeech::byteWritten(FileOffset offset)
 {
-    const auto pageStart = static_cast<std::uint64_t>(m_trackBar.Position());
+    const FileOffset pageStart = pageStartOf(m_trackBar);
     if (offset < pageStart || offset - pageStart >= PageGeometry::PageLength)
         return;
     const auto distance = static_cast<int>(offset - pageStart);

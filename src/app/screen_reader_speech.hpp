@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "datafile/file_offset.hpp"
 
-#include <cstdint>
+#include <QString>
 
 class QLabel;
 
@@ -29,7 +29,7 @@ public:
     void labelsChanged();
 
     // To be told after the byte at `offset` was written and the page shown again.
-    void byteWritten(std::uint64_t offset);
+    void byteWritten(FileOffset offset);
 
     // To be told after the page was written and shown again: speaks the current cell.
     void pageWritten();

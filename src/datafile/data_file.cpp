@@ -38,4 +38,15 @@ bool DataFile::isOpen(std::int32_t codeWhenNot) noexcept
     return false;
 }
 
+bool DataFile::readyToSeek(FileOffset record) noexcept
+{
+    if (!isOpen(IoCode::NotOpen))
+        return false;
+    if (record > LargestByteOffset) {
+        setPendingIoCode(IoCode::NegativeSeek);
+        return false;
+    }
+    return true;
+}
+
 } // namespace tesmira

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "datafile/file_offset.hpp"
 #include "datafile/io_error.hpp"
 
 #include <cstdint>
 #include <string>
 
 #ifndef _WIN32
-#include <sys/types.h>
+#include "datafile/system_calls.hpp"
 #endif
 
 namespace tesmira {
@@ -17,18 +18,6 @@ using NativeFileName = std::wstring;
 #else
 // A file name as the system takes it: bytes in the file system's encoding.
 using NativeFileName = std::string;
-
-// The POSIX calls behind DataFile. Tests replace single entries to make a call fail where the
-// operating system gives no honest way to; the program always uses the real ones.
-struct SystemCalls
-{
-    int (*open)(const char *path, int flags) = nullptr;
-    ssize_t (*read)(int fd, void *buffer, size_t count) = nullptr;
-    ssize_t (*write)(int fd, const void *buffer, size_t count) = nullptr;
-
-    // The calls of the running system.
-    [[nodiscard]] static SystemCalls posix() noexcept;
-};
 #endif
 
 // The one open file, addressed as one-byte records: record n is the byte at offset n.
@@ -57,8 +46,9 @@ public:
     // when the file is not open (103) or the query fails.
     [[nodiscard]] std::int64_t size();
 
-    // Positions at byte `record`; offsets past the end are accepted, negative ones give 131.
-    void seek(std::int64_t record);
+    // Positions at byte `record`; offsets past the end are accepted, those past the largest a
+    // byte can have (LargestByteOffset) give 131, as a negative distance does on Windows.
+    void seek(FileOffset record);
 
     // Reads the byte at the position into `byte` and advances; 100 at or past the end.
     void readRecord(std::uint8_t &byte);
@@ -77,6 +67,9 @@ private:
     [[nodiscard]] bool readyToOpen() noexcept;
     // Whether the file is open; otherwise `codeWhenNot` is left pending.
     [[nodiscard]] bool isOpen(std::int32_t codeWhenNot) noexcept;
+    // Whether seek() may go ahead to `record`: the file is open and the system can position
+    // there; otherwise the pending code says why not.
+    [[nodiscard]] bool readyToSeek(FileOffset record) noexcept;
     void closeHandle() noexcept;
 
     NativeFileName m_name;

@@ -8,9 +8,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tesmira {
 
@@ -50,7 +48,7 @@ void transferred(ssize_t count, std::int32_t shortCode) noexcept
 
 // The folder part of a path exists as a folder: everything before the last '/', the current
 // folder when there is none.
-bool folderPartExists(const std::string &name)
+bool folderPartExists(const SystemCalls &calls, const std::string &name)
 {
     const auto slash = name.rfind('/');
     std::string folder;
@@ -62,7 +60,7 @@ bool folderPartExists(const std::string &name)
         folder = name.substr(0, slash);
     struct stat status
     { };
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return calls.stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Opens for reading and writing the object that `path`, a handle of `name` opened with O_PATH,
@@ -71,7 +69,7 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
 {
     struct stat status
     { };
-    if (::fstat(path, &status) == -1) {
+    if (calls.fstat(path, &status) == -1) {
         failWithErrno(errno);
         return -1;
     }
@@ -93,16 +91,17 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
         struct stat opened
         { };
         sameObject = handle == -1
-            || (::fstat(handle, &opened) == 0 && opened.st_dev == status.st_dev
+            || (calls.fstat(handle, &opened) == 0 && opened.st_dev == status.st_dev
                 && opened.st_ino == status.st_ino);
     }
     if (handle == -1) {
         failWithErrno(errno);
         return -1;
     }
-    const std::int32_t code = sameObject ? readOnlyCode(handle, status) : IoCode::FileNotFound;
+    const std::int32_t code
+        = sameObject ? readOnlyCode(calls, handle, status) : IoCode::FileNotFound;
     if (code != IoCode::None) {
-        ::close(handle);
+        calls.close(handle);
         fail(code);
         return -1;
     }
@@ -110,15 +109,6 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
 }
 
 } // namespace
-
-SystemCalls SystemCalls::posix() noexcept
-{
-    SystemCalls calls;
-    calls.open = [](const char *path, int flags) { return ::open(path, flags); };
-    calls.read = ::read;
-    calls.write = ::write;
-    return calls;
-}
 
 void DataFile::open()
 {
@@ -131,14 +121,14 @@ void DataFile::open()
         = withoutInterruptions([this] { return m_calls.open(m_name.c_str(), O_PATH | O_CLOEXEC); });
     if (path == -1) {
         const int error = errno;
-        if (error == ENOENT && !folderPartExists(m_name))
+        if (error == ENOENT && !folderPartExists(m_calls, m_name))
             fail(IoCode::PathNotFound);
         else
             failWithErrno(error);
         return;
     }
     const int handle = openResolved(m_calls, path, m_name);
-    ::close(path);
+    m_calls.close(path);
     if (handle == -1)
         return;
 
@@ -153,7 +143,7 @@ std::int64_t DataFile::size()
         return -1;
     struct stat status
     { };
-    if (::fstat(m_handle, &status) == -1) {
+    if (m_calls.fstat(m_handle, &status) == -1) {
         failWithErrno(errno);
         return -1;
     }
@@ -162,7 +152,7 @@ std::int64_t DataFile::size()
     if (S_ISBLK(status.st_mode)) {
         // A block device's st_size is 0; the driver knows its real capacity.
         std::uint64_t bytes = 0;
-        if (::ioctl(m_handle, BLKGETSIZE64, &bytes) == -1) {
+        if (m_calls.ioctl(m_handle, BLKGETSIZE64, &bytes) == -1) {
             failWithErrno(errno);
             return -1;
         }
@@ -172,15 +162,11 @@ std::int64_t DataFile::size()
     return 0;
 }
 
-void DataFile::seek(std::int64_t record)
+void DataFile::seek(FileOffset record)
 {
-    if (!isOpen(IoCode::NotOpen))
+    if (!readyToSeek(record))
         return;
-    if (record < 0) {
-        fail(IoCode::NegativeSeek);
-        return;
-    }
-    if (::lseek(m_handle, static_cast<off_t>(record), SEEK_SET) == -1)
+    if (m_calls.lseek(m_handle, static_cast<off_t>(record), SEEK_SET) == -1)
         failWithErrno(errno);
 }
 
@@ -198,7 +184,7 @@ void DataFile::writeRecord(std::uint8_t byte)
         return;
     // The byte goes only into the file that the bound name still names: another program may have
     // deleted, renamed or replaced it since the Open.
-    if (const std::int32_t code = boundNameCode(m_name, m_handle); code != IoCode::None) {
+    if (const std::int32_t code = boundNameCode(m_calls, m_name, m_handle); code != IoCode::None) {
         fail(code);
         return;
     }
@@ -210,7 +196,7 @@ void DataFile::closeHandle() noexcept
 {
     if (m_handle != -1) {
         // Never retry close on Linux: the handle is released even when it reports EINTR.
-        ::close(m_handle);
+        m_calls.close(m_handle);
         m_handle = -1;
     }
 }

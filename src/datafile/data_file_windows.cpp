@@ -66,13 +66,12 @@ std::int64_t DataFile::size()
     return length.QuadPart;
 }
 
-void DataFile::seek(std::int64_t record)
+void DataFile::seek(FileOffset record)
 {
-    if (!isOpen(IoCode::NotOpen))
+    if (!readyToSeek(record))
         return;
-    // A negative offset is the system's to refuse (ERROR_NEGATIVE_SEEK).
     LARGE_INTEGER offset {};
-    offset.QuadPart = record;
+    offset.QuadPart = static_cast<LONGLONG>(record);
     if (!::SetFilePointerEx(m_handle, offset, nullptr, FILE_BEGIN))
         failWithLastError();
 }

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 
 namespace tesmira {
 
@@ -20,7 +19,7 @@ std::int32_t unopenableKindCode(const struct stat &status) noexcept
     return IoCode::None;
 }
 
-std::int32_t readOnlyCode(int handle, const struct stat &status) noexcept
+std::int32_t readOnlyCode(const SystemCalls &calls, int handle, const struct stat &status) noexcept
 {
     if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0)
         return IoCode::AccessDenied;
@@ -28,7 +27,7 @@ std::int32_t readOnlyCode(int handle, const struct stat &status) noexcept
         // The system opens a device set read-only (losetup -r, blockdev --setro) for writing and
         // refuses only each write.
         int readOnly = 0;
-        if (::ioctl(handle, BLKROGET, &readOnly) == -1)
+        if (calls.ioctl(handle, BLKROGET, &readOnly) == -1)
             return windowsErrorFromErrno(errno);
         if (readOnly != 0)
             return IoCode::AccessDenied;
@@ -36,18 +35,18 @@ std::int32_t readOnlyCode(int handle, const struct stat &status) noexcept
     return IoCode::None;
 }
 
-std::int32_t boundNameCode(const std::string &name, int handle) noexcept
+std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name, int handle) noexcept
 {
     struct stat open
     { };
-    if (::fstat(handle, &open) == -1)
+    if (calls.fstat(handle, &open) == -1)
         return windowsErrorFromErrno(errno);
     // A file deleted by another program (no link left) is caught here too: its name is gone or
     // names a new file. On Linux the byte would land in a file that the user no longer reaches
     // by its name, or that vanishes with the last handle.
     struct stat named
     { };
-    if (::stat(name.c_str(), &named) == -1) {
+    if (calls.stat(name.c_str(), &named) == -1) {
         const int error = errno;
         return error == ENOENT || error == ENOTDIR ? IoCode::FileNotFound
                                                    : windowsErrorFromErrno(error);

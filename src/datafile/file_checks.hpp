@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/system_calls.hpp"
+
 #include <cstdint>
 #include <string>
 
@@ -17,11 +19,13 @@ namespace tesmira {
 // Open's look at the object it has opened for writing as `handle`: 5 for a regular file without
 // any write bit (read-only, even though root could write it) and for a block device set
 // read-only; the system's code when the device cannot be asked.
-[[nodiscard]] std::int32_t readOnlyCode(int handle, const struct stat &status) noexcept;
+[[nodiscard]] std::int32_t readOnlyCode(const SystemCalls &calls, int handle,
+                                        const struct stat &status) noexcept;
 
 // Before each write: whether `name`, followed through symbolic links as Open followed it, still
 // names the file open as `handle`. 2 when it names another file or nothing (renamed, replaced,
 // deleted, its folder moved); the system's code when a question fails.
-[[nodiscard]] std::int32_t boundNameCode(const std::string &name, int handle) noexcept;
+[[nodiscard]] std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name,
+                                         int handle) noexcept;
 
 } // namespace tesmira

@@ -6,13 +6,7 @@
 
 namespace tesmira {
 
-std::uint64_t cellOffset(std::int64_t pageStart, int col, int row) noexcept
-{
-    return static_cast<std::uint64_t>(pageStart) + 16u * static_cast<std::uint64_t>(row - 1)
-        + static_cast<std::uint64_t>(col - 1);
-}
-
-QString selectLabelCaption(std::uint64_t offset)
+QString selectLabelCaption(FileOffset offset)
 {
     return QStringLiteral("Выделен байт ") + offsetText(offset);
 }

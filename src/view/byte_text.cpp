@@ -32,7 +32,7 @@ constexpr char16_t replacementCharacter = u'\uFFFD';
 
 } // namespace
 
-QString offsetText(std::uint64_t offset)
+QString offsetText(FileOffset offset)
 {
     return QString::number(offset, 16).toUpper().rightJustified(6, QLatin1Char('0'))
         + QLatin1Char('h');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/file_offset.hpp"
+
 #include <QChar>
 #include <QString>
 
@@ -8,7 +10,7 @@
 namespace tesmira {
 
 // An offset in upper-case hexadecimal, at least 6 digits, then "h": 0000F0h, 1000000h.
-[[nodiscard]] QString offsetText(std::uint64_t offset);
+[[nodiscard]] QString offsetText(FileOffset offset);
 
 // A byte as exactly two upper-case hexadecimal digits: 00 to FF.
 [[nodiscard]] QString byteText(std::uint8_t byte);

@@ -38,7 +38,7 @@ QChar widestDigit(const QFontMetricsF &metrics, int low, int high)
 
 } // namespace
 
-QString widestAddressText(const QFont &font, std::uint64_t largest)
+QString widestAddressText(const QFont &font, FileOffset largest)
 {
     const QString text = offsetText(largest);
     const QString digits = text.chopped(1);
@@ -104,8 +104,8 @@ PageColumns::PageColumns(StringGrid &grid)
 
 void PageColumns::fitAddresses(std::int64_t lastOffset)
 {
-    const std::uint64_t lastPage = lastOffset < 0 ? 0 : static_cast<std::uint64_t>(lastOffset);
-    const std::uint64_t largest = lastPage / PageGeometry::RowLength * PageGeometry::RowLength
+    const FileOffset lastPage = lastOffset < 0 ? 0 : static_cast<FileOffset>(lastOffset);
+    const FileOffset largest = lastPage / PageGeometry::RowLength * PageGeometry::RowLength
         + PageGeometry::PageLength - PageGeometry::RowLength;
     if (largest == m_largestAddress)
         return;

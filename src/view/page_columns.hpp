@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/file_offset.hpp"
 #include "widgets/string_grid.hpp"
 
 #include <array>
@@ -34,11 +35,11 @@ private:
     StringGrid &m_grid;
     std::array<int, StringGrid::ColCount> m_leastWidths {};
     int m_textColumnNeed = 0;
-    std::uint64_t m_largestAddress = 0; // of the last fit; 0 before the first one
+    FileOffset m_largestAddress = 0; // of the last fit; 0 before the first one
 };
 
 // The widest text, in `font`, of the addresses 0, 16, 32, ... up to `largest` (a multiple of 16),
 // as the page display writes them.
-[[nodiscard]] QString widestAddressText(const QFont &font, std::uint64_t largest);
+[[nodiscard]] QString widestAddressText(const QFont &font, FileOffset largest);
 
 } // namespace tesmira

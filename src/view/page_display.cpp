@@ -11,23 +11,29 @@
 
 namespace tesmira {
 
+FileOffset pageStartOf(const TrackBar &trackBar) noexcept
+{
+    // The track bar's minimum is 0, so its position is never negative.
+    return static_cast<FileOffset>(trackBar.Position());
+}
+
 void showPage(StringGrid &grid, TrackBar &trackBar, DataFile &file)
 {
     // Setting the rounded position may run a nested page display through OnChange; this one then
     // shows the same page again.
     trackBar.setPosition(trackBar.Position() - trackBar.Position() % PageGeometry::RowLength);
     // A screen reader hears the page's address beside the track bar's bare number.
-    setValueDescription(trackBar, offsetText(static_cast<std::uint64_t>(trackBar.Position())));
-    file.seek(trackBar.Position());
+    setValueDescription(trackBar, offsetText(pageStartOf(trackBar)));
+    file.seek(pageStartOf(trackBar));
     ioCheck();
+    grid.clearEdited();
     for (int row = 1; row <= PageGeometry::PageRows; ++row) {
-        const std::int64_t rowStart
-            = trackBar.Position() + std::int64_t {PageGeometry::RowLength} * (row - 1);
-        grid.setCells(0, row, offsetText(static_cast<std::uint64_t>(rowStart)));
+        const FileOffset rowStart = PageGeometry::rowOffset(pageStartOf(trackBar), row);
+        grid.setCells(PageGeometry::AddressColumn, row, offsetText(rowStart));
         QString text;
-        for (int col = 1; col <= PageGeometry::RowLength; ++col) {
-            const std::int64_t offset = rowStart + (col - 1);
-            if (offset > trackBar.Max()) {
+        for (int col = PageGeometry::FirstByteColumn; col < PageGeometry::TextColumn; ++col) {
+            const FileOffset offset = PageGeometry::cellOffset(pageStartOf(trackBar), col, row);
+            if (!PageGeometry::insideFile(offset, trackBar.Max())) {
                 grid.setCells(col, row, QStringLiteral(" "));
                 continue;
             }

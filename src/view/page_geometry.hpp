@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/file_offset.hpp"
+
 #include <cstdint>
 
 namespace tesmira {
@@ -12,7 +14,27 @@ inline constexpr int FirstByteColumn = 1;
 inline constexpr int TextColumn = 17;
 inline constexpr int RowLength = 16;
 inline constexpr int PageRows = 16;
-inline constexpr std::uint64_t PageLength = 256;
+inline constexpr FileOffset PageLength = 256;
+
+// The offset of the first byte of grid row `row` (1 to 16) of the page at `pageStart`.
+[[nodiscard]] constexpr FileOffset rowOffset(FileOffset pageStart, int row) noexcept
+{
+    return pageStart + FileOffset {RowLength} * static_cast<FileOffset>(row - 1);
+}
+
+// The offset under grid cell (col, row) of the page at `pageStart`: the byte that a byte column
+// shows; the text column gives the first byte of the next row.
+[[nodiscard]] constexpr FileOffset cellOffset(FileOffset pageStart, int col, int row) noexcept
+{
+    return rowOffset(pageStart, row) + static_cast<FileOffset>(col - FirstByteColumn);
+}
+
+// Whether `offset` holds a byte of a file whose last offset is `lastOffset` (-1 when it is
+// empty); every other offset lies past the end.
+[[nodiscard]] constexpr bool insideFile(FileOffset offset, std::int64_t lastOffset) noexcept
+{
+    return lastOffset >= 0 && offset <= static_cast<FileOffset>(lastOffset);
+}
 } // namespace PageGeometry
 
 } // namespace tesmira

@@ -115,9 +115,26 @@ public:
         return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     }
 
+    // Whether the user changed the cell's text in the editor since the program last set it.
+    [[nodiscard]] bool edited(int col, int row) const
+    {
+        return m_edited[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    }
+
+    void clearEdited() noexcept { m_edited = {}; }
+
+    // A text the user typed.
+    void setEditedText(int col, int row, const QString &text)
+    {
+        setText(col, row, text);
+        m_edited[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = true;
+    }
+
+    // A text the program sets.
     void setText(int col, int row, const QString &text)
     {
         m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
+        m_edited[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = false;
         const QModelIndex cell = index(row, col);
         emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
         if (row < StringGrid::FixedRows)
@@ -179,6 +196,7 @@ public:
 
 private:
     std::array<std::array<QString, StringGrid::ColCount>, StringGrid::RowCount> m_cells;
+    std::array<std::array<bool, StringGrid::ColCount>, StringGrid::RowCount> m_edited {};
     std::array<std::function<QString(const QString &)>, StringGrid::ColCount> m_drawnText;
     std::function<QString(int, int, const QString &)> m_spokenText;
     std::array<bool, StringGrid::ColCount> m_condensed {};
@@ -366,7 +384,7 @@ struct StringGrid::Private
             q->setFocus(Qt::OtherFocusReason);
         editor->hide();
         if (model->text(editCol, editRow) != text)
-            model->setText(editCol, editRow, text);
+            model->setEditedText(editCol, editRow, text);
         if (q->OnSetEditText)
             q->OnSetEditText(editCol, editRow, text);
     }
@@ -375,7 +393,7 @@ struct StringGrid::Private
     {
         if (!editing)
             return;
-        model->setText(editCol, editRow, text);
+        model->setEditedText(editCol, editRow, text);
         if (q->OnSetEditText)
             q->OnSetEditText(editCol, editRow, text);
     }
@@ -655,6 +673,17 @@ void StringGrid::setCells(int col, int row, const QString &text)
     d->model->setText(col, row, text);
     if (d->editing && col == d->editCol && row == d->editRow)
         d->refillEditor(text);
+}
+
+bool StringGrid::Edited(int col, int row) const
+{
+    checkCell(col, row);
+    return d->model->edited(col, row);
+}
+
+void StringGrid::clearEdited() noexcept
+{
+    d->model->clearEdited();
 }
 
 int StringGrid::ColWidths(int col) const

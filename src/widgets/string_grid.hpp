@@ -46,6 +46,13 @@ public:
     [[nodiscard]] QString Cells(int col, int row) const;
     void setCells(int col, int row, const QString &text);
 
+    // Whether the user has changed a cell's text in the in-place editor since the program last
+    // set it with setCells() or called clearEdited(). Throws std::out_of_range for a cell outside
+    // the grid.
+    [[nodiscard]] bool Edited(int col, int row) const;
+    // Forgets every cell's edits: the texts stay, as if the program had set them.
+    void clearEdited() noexcept;
+
     // Width of a column's cells in pixels, not counting its 1-pixel grid line; a negative width
     // counts as 0. Both throw std::out_of_range for a column outside the grid.
     [[nodiscard]] int ColWidths(int col) const;

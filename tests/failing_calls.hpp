@@ -1,0 +1,73 @@
+#pragma once
+
+// The file layer's system calls made to fail on purpose: one kind of call fails from its n-th
+// call on, counted from the moment the plan is put in place, the way a disk that goes away
+// fails everything after some point.
+
+#include "datafile/data_file.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testing {
+
+// The calls a plan can make fail. SizeQuery is the question for the length of the handle opened
+// for reading and writing, which the file layer asks only to take the file's size and before
+// each write.
+enum class FailingCall { SizeQuery, Seek, Read, Write };
+
+namespace failing {
+inline FailingCall call = FailingCall::Seek;
+inline int callsLeft = 0; // calls of that kind that still succeed
+inline int error = EIO;
+inline int openHandle = -1; // the last handle opened for reading and writing
+
+// True when this call of `kind` is to fail; errno is then set.
+inline bool fails(FailingCall kind)
+{
+    if (kind != call)
+        return false;
+    if (callsLeft > 0) {
+        --callsLeft;
+        return false;
+    }
+    errno = error;
+    return true;
+}
+} // namespace failing
+
+// Puts the plan in place on `file`: every call of `kind` from the `failFrom`-th on (1 is the
+// next one) fails with errno `error`; all other calls are the system's.
+inline void failCalls(tesmira::DataFile &file, FailingCall kind, int failFrom, int error)
+{
+    failing::call = kind;
+    failing::callsLeft = failFrom - 1;
+    failing::error = error;
+    tesmira::SystemCalls calls = tesmira::SystemCalls::posix();
+    calls.open = [](const char *path, int flags) {
+        const int handle = ::open(path, flags);
+        if ((flags & O_ACCMODE) == O_RDWR)
+            failing::openHandle = handle;
+        return handle;
+    };
+    calls.fstat = [](int fd, struct stat *status) {
+        return fd == failing::openHandle && failing::fails(FailingCall::SizeQuery)
+            ? -1
+            : ::fstat(fd, status);
+    };
+    calls.lseek = [](int fd, off_t offset, int whence) {
+        return failing::fails(FailingCall::Seek) ? off_t {-1} : ::lseek(fd, offset, whence);
+    };
+    calls.read = [](int fd, void *buffer, std::size_t count) {
+        return failing::fails(FailingCall::Read) ? ssize_t {-1} : ::read(fd, buffer, count);
+    };
+    calls.write = [](int fd, const void *buffer, std::size_t count) {
+        return failing::fails(FailingCall::Write) ? ssize_t {-1} : ::write(fd, buffer, count);
+    };
+    file.setSystemCalls(calls);
+}
+
+} // namespace testing
