@@ -171,6 +171,7 @@ def main():
         finally:
             print("What Orca said, step by step:")
             print(listener.transcript())
+            orca.close()
         quit_program(program)
 
 

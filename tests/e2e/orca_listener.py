@@ -44,8 +44,9 @@ class Orca:
         with open(os.path.join(config, "speechd.conf"), "w", encoding="ascii") as conf:
             conf.write(SPEECHD_CONF)
         # Started here rather than by Orca, so that the session ends it by its pid.
-        session.start_process(["speech-dispatcher", "--run-single", "--timeout", "0"],
-                              log_name="speech-dispatcher.log")
+        self._speechd = session.start_process(
+            ["speech-dispatcher", "--run-single", "--timeout", "0"],
+            log_name="speech-dispatcher.log")
         socket = os.path.join(session.env["XDG_RUNTIME_DIR"], "speech-dispatcher",
                               "speechd.sock")
         wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket", limit=10)
@@ -65,6 +66,11 @@ class Orca:
         threading.Thread(target=self._read, daemon=True).start()
         wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking",
                  limit=START_LIMIT)
+
+    def close(self):
+        """Ends Orca, then speech-dispatcher and the speech module it started."""
+        self.session.end_children_of(self.process)
+        self.session.end_children_of(self._speechd)
 
     def _read(self):
         pending = b""
