@@ -3,9 +3,12 @@
 
 #include "header_cells.hpp"
 #include "test_support.hpp"
+#include "widgets/announcement.hpp"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QLabel>
+#include <QPushButton>
 
 using testing::FormFixture;
 
@@ -32,6 +35,38 @@ QStringList rowHeaders(const FormFixture &f, int col)
     for (int row = 0; row < tesmira::StringGrid::RowCount; ++row)
         names << testing::takeHeaderName(cellAt(f, col, row)->rowHeaderCells());
     return names;
+}
+
+QString spokenCell(const FormFixture &f, int col, int row)
+{
+    return gridTable(f)->cellAt(row, col)->text(QAccessible::Name);
+}
+
+// What the program has a screen reader speak, beyond Qt's own events.
+class Heard
+{
+public:
+    Heard()
+    {
+        tesmira::setAnnouncementObserver([this](const QString &text) { m_texts << text; });
+    }
+    ~Heard() { tesmira::setAnnouncementObserver({}); }
+
+    // Everything spoken since the last call, once the events queued so far have run.
+    QStringList take()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return std::exchange(m_texts, {});
+    }
+
+private:
+    QStringList m_texts;
+};
+
+void key(QWidget *widget, Qt::Key key)
+{
+    QTest::keyClick(widget, key);
 }
 
 QStringList addressColumn(const FormFixture &f)
@@ -143,6 +178,131 @@ private slots:
         QCOMPARE(bar->valueInterface()->currentValue().toLongLong(), 0x1'0000'00F0);
         f.trackBarKey(Qt::Key_PageUp);
         QCOMPARE(bar->text(QAccessible::Description), QStringLiteral("1000000D0h"));
+    }
+
+    // A byte cell past the end of the file reads so; it still holds the blank that it shows.
+    void pastTheEnd_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("spoken");
+
+        // 1000 bytes: the last page starts at 3E0h, and the file's last byte is 3E7h.
+        QTest::newRow("last byte") << qint64(1000) << 8 << 1 << "E7";
+        QTest::newRow("first offset past the end") << qint64(1000) << 9 << 1 << "за концом файла";
+        QTest::newRow("last byte column past the end")
+            << qint64(1000) << 16 << 16 << "за концом файла";
+        QTest::newRow("empty file") << qint64(0) << 1 << 1 << "за концом файла";
+        QTest::newRow("past 4 GiB") << qint64(0x1'0000'0008) << 9 << 1 << "за концом файла";
+    }
+
+    void pastTheEnd()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, spoken);
+
+        FormFixture f;
+        // No file yet: empty cells are no bytes past any end.
+        QCOMPARE(spokenCell(f, col, row), QString());
+        const QString path = f.path(QStringLiteral("f.bin"));
+        if (size > 0x10000)
+            testing::makeSparseFile(path, size, 'a', 'z');
+        else
+            testing::writeBytes(path, testing::countingBytes(size));
+        f.open(path);
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(spokenCell(f, col, row), spoken);
+        if (spoken == QStringLiteral("за концом файла"))
+            QCOMPARE(f.cell(col, row), QStringLiteral(" "));
+        // The address and text columns read as they show.
+        QCOMPARE(spokenCell(f, 0, row), f.cell(0, row));
+    }
+
+    void editorName()
+    {
+        FormFixture f;
+        QAccessibleInterface *editor
+            = QAccessible::queryAccessibleInterface(f.form->StringGrid->InplaceEditor());
+        QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("Новое значение байта"));
+    }
+
+    // Paging speaks each new page's address once, and only from the track bar.
+    void pageAddressSpoken()
+    {
+        FormFixture f;
+        Heard heard;
+        f.openFile(QStringLiteral("a.bin"), testing::countingBytes(1000));
+        QVERIFY(!heard.take().contains(QStringLiteral("000000h")));
+        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("000020h")});
+        f.trackBarKey(Qt::Key_Down); // one byte on: the page stays, and so does its address
+        QCOMPARE(heard.take(), QStringList());
+        f.trackBarKey(Qt::Key_Up);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("000010h")});
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("0003E0h")});
+        f.trackBarKey(Qt::Key_End);
+        QCOMPARE(heard.take(), QStringList());
+    }
+
+    // Entering the grid, moving, typing and both writes, as a screen reader user hears them.
+    void gridSpoken()
+    {
+        FormFixture f;
+        Heard heard;
+        const QString path = f.openFile(QStringLiteral("a.bin"), testing::countingBytes(1000));
+        f.trackBarKey(Qt::Key_PageDown);
+        heard.take();
+        tesmira::StringGrid *grid = f.form->StringGrid;
+        grid->setFocus();
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("20, столбец 0, строка 000020h")});
+
+        key(grid, Qt::Key_Right);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("Выделен байт 000021h")});
+        key(grid, Qt::Key_Down);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("Выделен байт 000031h")});
+
+        // The digits are heard in the editor; the label once the value is entered.
+        key(grid, Qt::Key_4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        QCOMPARE(heard.take(), QStringList());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(heard.take(),
+                 (QStringList {QStringLiteral("41, столбец 1, строка 000030h"),
+                               QStringLiteral("Новое значение байта 41h")}));
+        // The same value entered again: the label is not spoken again.
+        key(grid, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("41, столбец 1, строка 000030h")});
+
+        f.form->WriteByteButton->setFocus();
+        heard.take();
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("41, столбец 1, строка 000030h")});
+        QCOMPARE(testing::readBytes(path).at(0x31), '\x41');
+
+        f.typeInto(3, 3, QStringLiteral("7F"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        heard.take();
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QCOMPARE(heard.take(), QStringList {QStringLiteral("7F, столбец 2, строка 000040h")});
+        QCOMPARE(testing::readBytes(path).at(0x42), '\x7F');
+    }
+
+    // A write that fails is heard through its error box alone; the page is not spoken.
+    void failedWriteSpeaksNothing()
+    {
+        FormFixture f;
+        Heard heard;
+        heard.take();
+        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 103.")});
+        const QStringList spoken = heard.take();
+        for (const QString &text : spoken)
+            QVERIFY2(!text.contains(QStringLiteral("строка")), qPrintable(text));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "widgets/track_bar.hpp"
+#include "widgets/track_bar_accessibility.hpp"
 
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
@@ -213,6 +214,7 @@ private slots:
 void TestTrackBar::initTestCase()
 {
     tesmira::setExceptionDisplay(recordException);
+    tesmira::installTrackBarAccessibility();
     QApplication::setWheelScrollLines(3);
 }
 

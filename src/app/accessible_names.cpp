@@ -4,6 +4,8 @@
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
 
+#include <QLineEdit>
+
 namespace tesmira {
 
 void nameForScreenReaders(StringGrid &grid, TrackBar &trackBar)
@@ -11,6 +13,7 @@ void nameForScreenReaders(StringGrid &grid, TrackBar &trackBar)
     grid.setAccessibleName(QStringLiteral("Страница файла"));
     grid.setColumnHeaderName(PageGeometry::AddressColumn, QStringLiteral("Адрес"));
     grid.setColumnHeaderName(PageGeometry::TextColumn, QStringLiteral("Текст"));
+    grid.InplaceEditor()->setAccessibleName(QStringLiteral("Новое значение байта"));
     trackBar.setAccessibleName(QStringLiteral("Положение в файле"));
 }
 

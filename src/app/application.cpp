@@ -7,6 +7,7 @@
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
+#include "widgets/track_bar_accessibility.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,7 @@ void initApplication()
 {
     g_title = titleFromExecutable(QCoreApplication::applicationFilePath());
     setExceptionDisplay(displayException);
+    installTrackBarAccessibility();
 }
 
 int runApplication(int argc, char *argv[])

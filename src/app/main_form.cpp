@@ -3,6 +3,7 @@
 #include "app/accessible_names.hpp"
 #include "app/application.hpp"
 #include "app/program_icon.hpp"
+#include "app/screen_reader_speech.hpp"
 #include "edit/byte_entry.hpp"
 #include "edit/cell_text.hpp"
 #include "edit/write_back.hpp"
@@ -173,6 +174,8 @@ TMainForm::TMainForm(QWidget *parent)
     FormCreate(this);
     m_pageColumns = std::make_unique<PageColumns>(*StringGrid);
     m_pageColumns->fitAddresses(TrackBar->Max());
+    m_speech = std::make_unique<ScreenReaderSpeech>(*StringGrid, *TrackBar, *SelectLabel,
+                                                    *EditByteLabel);
 }
 
 TMainForm::~TMainForm() = default;
@@ -217,6 +220,7 @@ void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow, b
 {
     SelectedOffset = PageGeometry::cellOffset(pageStartOf(*TrackBar), ACol, ARow);
     setLabelCaption(*SelectLabel, selectLabelCaption(SelectedOffset));
+    m_speech->labelsChanged();
 }
 
 void TMainForm::StringGridSetEditText(QObject * /*Sender*/, int /*ACol*/, int /*ARow*/,
@@ -224,6 +228,7 @@ void TMainForm::StringGridSetEditText(QObject * /*Sender*/, int /*ACol*/, int /*
 {
     NewByteValue = cellTextToByte(Value);
     setLabelCaption(*EditByteLabel, editByteLabelCaption(NewByteValue));
+    m_speech->labelsChanged();
 }
 
 void TMainForm::StringGridGetEditText(QObject * /*Sender*/, int ACol, int ARow, QString &Value)
@@ -235,12 +240,14 @@ void TMainForm::WriteByteButtonClick(QObject * /*Sender*/)
 {
     writeByte(DataFile, SelectedOffset, NewByteValue);
     TrackBarChange(this);
+    m_speech->byteWritten(SelectedOffset);
 }
 
 void TMainForm::WritePageButtonClick(QObject * /*Sender*/)
 {
     writePage(DataFile, *StringGrid, *TrackBar);
     TrackBarChange(this);
+    m_speech->pageWritten();
 }
 
 } // namespace tesmira

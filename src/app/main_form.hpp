@@ -17,6 +17,7 @@ namespace tesmira {
 
 class FileDialog;
 class PageColumns;
+class ScreenReaderSpeech;
 class StringGrid;
 class TrackBar;
 
@@ -86,6 +87,8 @@ protected:
 private:
     // Keeps the grid's cells wide enough for what the page display writes.
     std::unique_ptr<PageColumns> m_pageColumns;
+    // Tells a screen reader what the controls' own events do not.
+    std::unique_ptr<ScreenReaderSpeech> m_speech;
 };
 
 } // namespace tesmira

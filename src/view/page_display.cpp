@@ -5,6 +5,7 @@
 #include "view/page_geometry.hpp"
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
+#include "widgets/track_bar_accessibility.hpp"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ void showPage(StringGrid &grid, TrackBar &trackBar, DataFile &file)
     // shows the same page again.
     trackBar.setPosition(trackBar.Position() - trackBar.Position() % PageGeometry::RowLength);
     // A screen reader hears the page's address beside the track bar's bare number.
-    trackBar.setAccessibleDescription(offsetText(pageStartOf(trackBar)));
+    setValueDescription(trackBar, offsetText(pageStartOf(trackBar)));
     file.seek(pageStartOf(trackBar));
     ioCheck();
     grid.clearEdited();

@@ -90,7 +90,7 @@ public:
         if (role == Qt::DisplayRole)
             return text(index.column(), index.row());
         if (role == Qt::AccessibleTextRole)
-            return shownText(index.column(), index.row());
+            return spokenText(index.column(), index.row());
         return {};
     }
 
@@ -161,6 +161,21 @@ public:
         return shown;
     }
 
+    [[nodiscard]] QString spokenText(int col, int row) const
+    {
+        QString spoken = shownText(col, row);
+        if (m_spokenText)
+            guarded([&] { spoken = m_spokenText(col, row, spoken); });
+        return spoken;
+    }
+
+    void setSpokenText(std::function<QString(int, int, const QString &)> spokenText)
+    {
+        m_spokenText = std::move(spokenText);
+        emit dataChanged(index(0, 0), index(StringGrid::RowCount - 1, StringGrid::ColCount - 1),
+                         {Qt::AccessibleTextRole});
+    }
+
     [[nodiscard]] bool condensed(int col) const
     {
         return m_condensed[static_cast<std::size_t>(col)];
@@ -183,6 +198,7 @@ private:
     std::array<std::array<QString, StringGrid::ColCount>, StringGrid::RowCount> m_cells;
     std::array<std::array<bool, StringGrid::ColCount>, StringGrid::RowCount> m_edited {};
     std::array<std::function<QString(const QString &)>, StringGrid::ColCount> m_drawnText;
+    std::function<QString(int, int, const QString &)> m_spokenText;
     std::array<bool, StringGrid::ColCount> m_condensed {};
     GridHeaders m_headers;
 };
@@ -730,6 +746,11 @@ void StringGrid::setDrawnText(int col, std::function<QString(const QString &)> d
     d->model->setDrawnText(col, std::move(drawnText));
 }
 
+void StringGrid::setSpokenText(std::function<QString(int, int, const QString &)> spokenText)
+{
+    d->model->setSpokenText(std::move(spokenText));
+}
+
 void StringGrid::setColumnHeaderName(int col, const QString &name)
 {
     checkCol(col);
@@ -773,6 +794,13 @@ void StringGrid::wheelEvent(QWheelEvent *event)
     }
     event->accept();
     guarded([&] { d->wheel(delta); });
+}
+
+void StringGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (const auto handler = OnEnter)
+        guarded(handler);
 }
 
 void StringGrid::focusOutEvent(QFocusEvent *event)

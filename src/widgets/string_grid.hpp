@@ -83,6 +83,11 @@ public:
     // the text. Throws std::out_of_range for a column outside the grid.
     void setDrawnText(int col, std::function<QString(const QString &)> drawnText);
 
+    // What a screen reader reads for a cell, given its column, row and drawn text, where that
+    // differs from what is drawn (a blank that stands for no byte at all); an empty function
+    // reads the drawn text. A failing function reads the drawn text too.
+    void setSpokenText(std::function<QString(int col, int row, const QString &drawn)> spokenText);
+
     // A screen reader heads each column with its cell in the fixed row and each row with its cell
     // in the fixed column; this names a column whose fixed-row cell is empty (an empty name
     // removes it). Throws std::out_of_range for a column outside the grid.
@@ -91,6 +96,8 @@ public:
     std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
     std::function<void(int col, int row, QString &value)> OnGetEditText;
     std::function<void(int col, int row, const QString &value)> OnSetEditText;
+    // Raised after the grid has taken the keyboard focus (also back from its editor).
+    std::function<void()> OnEnter;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -99,6 +106,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

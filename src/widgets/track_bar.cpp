@@ -4,7 +4,6 @@
 #include "widgets/mouse_mode.hpp"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -70,61 +69,11 @@ public:
     }
 };
 
-// What a screen reader sees of a track bar: a slider with a 64-bit value.
-class TrackBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
-{
-public:
-    explicit TrackBarAccessible(TrackBar *bar)
-        : QAccessibleWidget(bar, QAccessible::Slider)
-    { }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return QString::number(bar()->Position());
-        return QAccessibleWidget::text(type);
-    }
-
-    QVariant currentValue() const override { return QVariant(qlonglong(bar()->Position())); }
-    QVariant maximumValue() const override { return QVariant(qlonglong(bar()->Max())); }
-    QVariant minimumValue() const override { return QVariant(qlonglong(bar()->Min())); }
-    QVariant minimumStepSize() const override { return QVariant(qlonglong(bar()->LineSize())); }
-
-    void setCurrentValue(const QVariant &value) override
-    {
-        guarded([&] {
-            if (bar()->isEnabled())
-                bar()->setPosition(value.toLongLong());
-        });
-    }
-
-private:
-    [[nodiscard]] TrackBar *bar() const { return static_cast<TrackBar *>(widget()); }
-};
-
-QAccessibleInterface *trackBarAccessible(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(TrackBar::staticMetaObject.className()))
-        return nullptr;
-    if (auto *bar = qobject_cast<TrackBar *>(object))
-        return new TrackBarAccessible(bar);
-    return nullptr;
-}
-
 } // namespace
 
 TrackBar::TrackBar(QWidget *parent)
     : QWidget(parent)
 {
-    [[maybe_unused]] static const bool factoryInstalled
-        = (QAccessible::installFactory(trackBarAccessible), true);
     setFocusPolicy(Qt::StrongFocus);
     rebuildSliderStyle();
 }

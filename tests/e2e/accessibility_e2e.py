@@ -40,7 +40,7 @@ BIG_LAST_PAGE = 0x1_0000_00F0
 
 class DescriptionEvents:
     """The accessible-description changes that the program announces, as a screen reader
-    receives them."""
+    receives them: the source's name and the text that came with the event."""
 
     def __init__(self):
         self.seen = []
@@ -49,8 +49,8 @@ class DescriptionEvents:
 
     def _record(self, event):
         try:
-            # Qt 6.4 sends the object, not the new text, with the event: read it back.
-            self.seen.append((event.source.get_name(), event.source.get_description()))
+            # Orca speaks the text that comes with the event, not what a query returns later.
+            self.seen.append((event.source.get_name(), event.any_data))
         except GLib.Error:
             pass
 
@@ -92,14 +92,17 @@ def check_names(program):
         raise TestFailure(f"the column headers of row 5's cells are {headers}")
 
 
-def check_page_addresses(program, events, start):
+def check_page_addresses(program, events, start, announced=True):
     """Rows 1 to 16 headed by their addresses, which the address cells show; the track bar
-    describing the page start and having announced it."""
+    describing the page start and, when it has the focus, having announced it."""
     address = f"{start:06X}h"
     wait_equal(lambda: program.slider().description, address,
                "the track bar's description: the page's address")
-    wait_for(lambda: (TRACK_BAR, address) in events.received(),
-             f"the track bar to announce its new description {address}")
+    if announced:
+        wait_for(lambda: (TRACK_BAR, address) in events.received(),
+                 f"the track bar to announce its new description {address}")
+    elif (TRACK_BAR, address) in events.received():
+        raise TestFailure(f"the track bar announced {address} without the focus")
     table = grid(program).queryTable()
     expected = [f"{start + 16 * row:06X}h" for row in range(16)]
     wait_equal(lambda: [program.cell(row, 0) for row in range(1, 17)], expected,
@@ -122,7 +125,7 @@ def check_reading(program, path):
     events = DescriptionEvents()
     try:
         open_file(program, path, BIG_SIZE)
-        check_page_addresses(program, events, 0)
+        check_page_addresses(program, events, 0, announced=False)
         program.key("Tab")
         wait_for(lambda: program.has_state(program.slider(), program.atspi.STATE_FOCUSED),
                  "the track bar to take the focus on Tab")

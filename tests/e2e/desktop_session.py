@@ -233,6 +233,19 @@ class DesktopSession:
         except FileNotFoundError:
             return ""
 
+    def end_children_of(self, process, limit=5.0):
+        """Ends `process` (a Popen of the session) and then the children it started, each by its
+        pid: a server such as speech-dispatcher may leave its helpers behind for a moment."""
+        children = []
+        try:
+            with open(f"/proc/{process.pid}/task/{process.pid}/children", encoding="ascii") as f:
+                children = [int(pid) for pid in f.read().split()]
+        except OSError:
+            pass
+        end_child(process, limit)
+        for pid in children:
+            end_process(pid, limit)
+
     def _left_behind(self):
         """Processes, other than this one, whose environment names the session's runtime folder."""
         marker = ("XDG_RUNTIME_DIR=" + self.env["XDG_RUNTIME_DIR"]).encode() + b"\0"

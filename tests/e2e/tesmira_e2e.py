@@ -33,9 +33,13 @@ FIXTURE = (FIRST_ROW + bytes(GLYPHS[(offset * 37) % len(GLYPHS)] for offset in r
            + LAST_ROW)
 
 
+PAST_THE_END = "за концом файла"
+
+
 def hex_cells(data):
-    """The byte cells of one grid row that shows `data`: two digits a byte, blanks past the end."""
-    return [f"{byte:02X}" for byte in data] + [" "] * (16 - len(data))
+    """The byte cells of one grid row that shows `data`, as a screen reader reads them: two
+    digits a byte; past the end the cells show a blank and read PAST_THE_END."""
+    return [f"{byte:02X}" for byte in data] + [PAST_THE_END] * (16 - len(data))
 
 
 class Program:

@@ -1,0 +1,127 @@
+#include "app/screen_reader_speech.hpp"
+
+#include "view/page_display.hpp"
+#include "view/page_geometry.hpp"
+#include "widgets/announcement.hpp"
+#include "widgets/guarded.hpp"
+#include "widgets/string_grid.hpp"
+#include "widgets/track_bar.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace tesmira {
+
+namespace {
+
+const QString pastTheEnd = QStringLiteral("за концом файла");
+
+bool isByteColumn(int col) noexcept
+{
+    return col >= PageGeometry::FirstByteColumn && col < PageGeometry::TextColumn;
+}
+
+// Where the program's window holds the focus, the widget to speak from.
+QWidget *focusedWidget()
+{
+    return QApplication::activeWindow() ? QApplication::focusWidget() : nullptr;
+}
+
+} // namespace
+
+ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const TrackBar &trackBar,
+                                       const QLabel &selectLabel, const QLabel &editByteLabel)
+    : m_grid(grid)
+    , m_trackBar(trackBar)
+    , m_selectLabel(selectLabel)
+    , m_editByteLabel(editByteLabel)
+    , m_selectSpoken(selectLabel.text())
+    , m_editByteSpoken(editByteLabel.text())
+{
+    m_grid.setSpokenText(
+        [this](int col, int row, const QString &drawn) { return spokenText(col, row, drawn); });
+    // After the focus event, which a screen reader has to have taken first.
+    m_grid.OnEnter = [this] {
+        QTimer::singleShot(0, &m_grid, [this] {
+            guarded([this] {
+                if (m_grid.hasFocus())
+                    speakCell(m_grid.Col(), m_grid.Row());
+            });
+        });
+    };
+}
+
+QString ScreenReaderSpeech::spokenText(int col, int row, const QString &drawn) const
+{
+    // The page display writes a single blank for an offset past the end; an empty file has its
+    // end before offset 0.
+    if (!isByteColumn(col) || row < 1 || drawn != QLatin1String(" "))
+        return drawn;
+    if (!PageGeometry::insideFile(PageGeometry::cellOffset(pageStartOf(m_trackBar), col, row),
+                                  m_trackBar.Max()))
+        return pastTheEnd;
+    return drawn;
+}
+
+QString ScreenReaderSpeech::cellSpeech(int col, int row) const
+{
+    QString text = m_grid.model()->index(row, col).data(Qt::AccessibleTextRole).toString();
+    if (text.isEmpty())
+        text = QStringLiteral("пусто");
+    const QString column = m_grid.model()->headerData(col, Qt::Horizontal).toString();
+    const QString address = m_grid.Cells(PageGeometry::AddressColumn, row);
+    // Before any file is open the rows have no address.
+    if (address.isEmpty())
+        return QStringLiteral("%1, столбец %2").arg(text, column);
+    return QStringLiteral("%1, столбец %2, строка %3").arg(text, column, address);
+}
+
+void ScreenReaderSpeech::speakCell(int col, int row)
+{
+    if (QWidget *focus = focusedWidget())
+        announce(*focus, cellSpeech(col, row));
+}
+
+void ScreenReaderSpeech::labelsChanged()
+{
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    // After the move or the key that changed them: a screen reader hears the cell first.
+    QTimer::singleShot(0, &m_grid, [this] { guarded([this] { speakNewLabels(); }); });
+}
+
+void ScreenReaderSpeech::speakNewLabels()
+{
+    m_checkPending = false;
+    QWidget *focus = focusedWidget();
+    if (m_selectLabel.text() != m_selectSpoken) {
+        m_selectSpoken = m_selectLabel.text();
+        if (focus)
+            announce(*focus, m_selectSpoken);
+    }
+    // While the editor is open its own text is heard, digit by digit.
+    if (!m_grid.EditorMode() && m_editByteLabel.text() != m_editByteSpoken) {
+        m_editByteSpoken = m_editByteLabel.text();
+        if (focus)
+            announce(*focus, m_editByteSpoken);
+    }
+}
+
+void ScreenReaderSpeech::byteWritten(FileOffset offset)
+{
+    const FileOffset pageStart = pageStartOf(m_trackBar);
+    if (offset < pageStart || offset - pageStart >= PageGeometry::PageLength)
+        return;
+    const auto distance = static_cast<int>(offset - pageStart);
+    speakCell(PageGeometry::FirstByteColumn + distance % PageGeometry::RowLength,
+              1 + distance / PageGeometry::RowLength);
+}
+
+void ScreenReaderSpeech::pageWritten()
+{
+    speakCell(m_grid.Col(), m_grid.Row());
+}
+
+} // namespace tesmira

@@ -1,0 +1,122 @@
+"""Orca, the screen reader, listening to a desktop session (desktop_session.py) as a blind user
+would: Debian's orca speaking through speech-dispatcher and eSpeak NG into a null sound device.
+What Orca says is read from its debug log, the lines "SPEECH OUTPUT: '...'".
+
+Orca writes its debug log through Python's buffered files, which hold lines back until a block is
+full; given a terminal it writes each line at once, so it gets a pseudo-terminal as its standard
+output and names that as its debug file.
+"""
+
+import os
+import re
+import threading
+import time
+import tty
+
+from waiting import TestFailure, wait_for
+
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*\{")
+START_LIMIT = 30.0
+# Orca is busy with an event as long as it keeps writing its log.
+QUIET = 0.4
+
+SPEECHD_CONF = """\
+AudioOutputMethod "alsa"
+DefaultModule espeak-ng
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+"""
+
+
+class Orca:
+    """Starts speech-dispatcher and Orca in `session`; both end with the session."""
+
+    def __init__(self, session):
+        self.session = session
+        self._lines = []
+        self._lock = threading.Lock()
+        self._last_write = time.monotonic()
+        home = session.env["HOME"]
+        # No sound card here: eSpeak NG speaks into ALSA's null device.
+        with open(os.path.join(home, ".asoundrc"), "w", encoding="ascii") as asound:
+            asound.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+        config = os.path.join(session.env["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "speechd.conf"), "w", encoding="ascii") as conf:
+            conf.write(SPEECHD_CONF)
+        # Started here rather than by Orca, so that the session ends it by its pid.
+        self._speechd = session.start_process(
+            ["speech-dispatcher", "--run-single", "--timeout", "0"],
+            log_name="speech-dispatcher.log")
+        socket = os.path.join(session.env["XDG_RUNTIME_DIR"], "speech-dispatcher",
+                              "speechd.sock")
+        wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket", limit=10)
+
+        prefs = os.path.join(session.dir, "orca-prefs")
+        os.mkdir(prefs)
+        master, slave = os.openpty()
+        tty.setraw(slave)
+        try:
+            # GSETTINGS_BACKEND=memory keeps GTK's settings service (dconf) from starting.
+            self.process = session.start_process(
+                ["orca", "--user-prefs", prefs, "--debug-file", "/dev/stdout"],
+                {"GSETTINGS_BACKEND": "memory"}, log_name="orca-stderr.log", stdout=slave)
+        finally:
+            os.close(slave)
+        self._master = master
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking",
+                 limit=START_LIMIT)
+
+    def close(self):
+        """Ends Orca, then speech-dispatcher and the speech module it started."""
+        self.session.end_children_of(self.process)
+        self.session.end_children_of(self._speechd)
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                data = os.read(self._master, 65536)
+            except OSError:
+                break
+            if not data:
+                break
+            pending += data
+            *complete, pending = pending.split(b"\n")
+            with self._lock:
+                self._lines += [line.decode("utf-8", "replace") for line in complete]
+                self._last_write = time.monotonic()
+
+    def log(self):
+        """Orca's whole debug log so far, one line an entry."""
+        with self._lock:
+            return list(self._lines)
+
+    def mark(self):
+        """A place in the log: what is said after it is what follows."""
+        with self._lock:
+            return len(self._lines)
+
+    def said(self, start=0, end=None):
+        """The utterances logged between two marks, in order."""
+        utterances = []
+        for line in self.log()[start:end]:
+            match = SPEECH.search(line)
+            if match:
+                utterances.append(match.group(1).strip())
+        return utterances
+
+    def wait_said(self, text, start, what, limit=10.0):
+        """Waits until `text` is said, alone, after the mark `start`."""
+        try:
+            wait_for(lambda: text in self.said(start), what, limit)
+        except TestFailure as failure:
+            raise TestFailure(f"{failure}: Orca said {self.said(start)}") from None
+
+    def wait_quiet(self, limit=10.0):
+        """Waits until Orca has written nothing for a moment: it has dealt with every event."""
+        wait_for(lambda: time.monotonic() - self._last_write >= QUIET, "Orca to fall silent",
+                 limit)
+
+    def transcript(self, start=0, end=None):
+        return "\n".join(self.said(start, end))
