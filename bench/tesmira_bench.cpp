@@ -90,8 +90,7 @@ bool makeSparseFile(const QString &path, qint64 bytes)
     if (handle == -1)
         return false;
     const QByteArray real = testing::countingBytes(std::min(bytes, realBytes));
-    struct stat status
-    { };
+    struct stat status = {};
     const bool made = ::ftruncate(handle, bytes) == 0
         && ::pwrite(handle, real.constData(), std::size_t(real.size()), 0) == real.size()
         && ::pwrite(handle, real.constData(), std::size_t(real.size()), bytes - real.size())

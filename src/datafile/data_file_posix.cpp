@@ -60,8 +60,7 @@ bool folderPartExists(const std::string &name)
         folder = "/";
     else
         folder = name.substr(0, slash);
-    struct stat status
-    { };
+    struct stat status = {};
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -69,8 +68,7 @@ bool folderPartExists(const std::string &name)
 // leads to, unless Open refuses it. Returns the handle, or -1 with the pending code set.
 int openResolved(const SystemCalls &calls, int path, const std::string &name)
 {
-    struct stat status
-    { };
+    struct stat status = {};
     if (::fstat(path, &status) == -1) {
         failWithErrno(errno);
         return -1;
@@ -90,8 +88,7 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
     if (handle == -1 && errno == ENOENT) {
         // No /proc here: open the name again and make sure it still leads to what was looked at.
         handle = withoutInterruptions([&] { return calls.open(name.c_str(), flags); });
-        struct stat opened
-        { };
+        struct stat opened = {};
         sameObject = handle == -1
             || (::fstat(handle, &opened) == 0 && opened.st_dev == status.st_dev
                 && opened.st_ino == status.st_ino);
@@ -118,6 +115,11 @@ SystemCalls SystemCalls::posix() noexcept
     calls.read = ::read;
     calls.write = ::write;
     return calls;
+}
+
+void DataFile::setSystemCalls(const SystemCalls &calls) noexcept
+{
+    m_calls = calls;
 }
 
 void DataFile::open()
@@ -151,8 +153,7 @@ std::int64_t DataFile::size()
 {
     if (!isOpen(IoCode::NotOpen))
         return -1;
-    struct stat status
-    { };
+    struct stat status = {};
     if (::fstat(m_handle, &status) == -1) {
         failWithErrno(errno);
         return -1;

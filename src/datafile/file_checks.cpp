@@ -38,15 +38,13 @@ std::int32_t readOnlyCode(int handle, const struct stat &status) noexcept
 
 std::int32_t boundNameCode(const std::string &name, int handle) noexcept
 {
-    struct stat open
-    { };
+    struct stat open = {};
     if (::fstat(handle, &open) == -1)
         return windowsErrorFromErrno(errno);
     // A file deleted by another program (no link left) is caught here too: its name is gone or
     // names a new file. On Linux the byte would land in a file that the user no longer reaches
     // by its name, or that vanishes with the last handle.
-    struct stat named
-    { };
+    struct stat named = {};
     if (::stat(name.c_str(), &named) == -1) {
         const int error = errno;
         return error == ENOENT || error == ENOTDIR ? IoCode::FileNotFound
