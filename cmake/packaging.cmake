@@ -13,6 +13,9 @@ foreach(size IN LISTS TESMIRA_ICON_SIZES)
 endforeach()
 install(FILES data/icons/tesmira.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licence, as Debian's machine-readable copyright file (the full GPL text is on every Debian
+# system in /usr/share/common-licenses/GPL-3).
+install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(data/${TESMIRA_APP_ID}.metainfo.xml.in ${TESMIRA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TESMIRA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
