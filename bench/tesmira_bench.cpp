@@ -549,7 +549,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // On an X server the windows draw as the program's do.
-    tesmira::prepareWindowSystem();
+    if (!tesmira::prepareWindowSystem())
+        return 1;
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == peakMemoryOption)
         return runPeakMemoryCase(argc, argv, QString::fromLocal8Bit(argv[2]));
     QApplication application(argc, argv);

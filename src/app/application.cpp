@@ -45,6 +45,8 @@ QString errorBoxText(const QString &message)
 void displayException(const std::exception &error)
 {
     MouseMode::cancelRunning();
+    // A process out of descriptors still gets its error box on Wayland.
+    const SpareDescriptors spare;
     showErrorBox(QApplication::activeWindow(), applicationTitle(),
                  errorBoxText(QString::fromUtf8(error.what())));
 }
@@ -59,8 +61,10 @@ int runApplication(int argc, char *argv[])
 {
     // The program takes nothing from its command line, so Qt is shown none of it either.
     int qtArgc = argc > 0 ? 1 : 0;
-    prepareWindowSystem();
+    if (!prepareWindowSystem())
+        return 1;
     QApplication application(qtArgc, argv);
+    adaptToWindowSystem(application);
     initApplication();
     installQtTranslations();
     TMainForm MainForm;
