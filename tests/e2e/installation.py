@@ -62,7 +62,7 @@ def appstream_version():
 # lowest severity, which still fails a strict validation. There, and only there, that one issue
 # is let through; any other still fails.
 def only_unknown_developer_tag(output):
-    lines = output.splitlines()
+    lines = [line.strip() for line in output.splitlines()]  # validate-tree indents them
     issues = [line for line in lines if re.match(r"[IWE]: ", line)]
     return (appstream_version() < (1, 0) and bool(issues)
             and all(re.fullmatch(r"I: [\w.-]+:\d+: unknown-tag developer", line)
