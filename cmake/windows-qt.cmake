@@ -1,8 +1,8 @@
 # Qt for the Windows program: the prebuilt Qt for MinGW, unpacked into the build tree at
 # configure time, with Debian's own moc, rcc and uic of the same version as host tools.
+# Empty: the archive of the host Qt's version from ../shared/windows/ or build-windows-qt/.
 set(TESMIRA_WINDOWS_QT_ARCHIVE ""
-    CACHE FILEPATH "Qt for 64-bit Windows (MinGW) as a .tar.xz holding qt6-mingw/ (empty: the
-host Qt's version from ../shared/windows/ or build-windows-qt/)")
+    CACHE FILEPATH "Qt for 64-bit Windows (MinGW) as a .tar.xz holding qt6-mingw/")
 include(${CMAKE_CURRENT_LIST_DIR}/windows-qt-archive.cmake)
 if(NOT windows_qt_archive)
   message(FATAL_ERROR "Qt for Windows not found: ${windows_qt_missing}")
