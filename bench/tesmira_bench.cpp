@@ -90,8 +90,7 @@ bool makeSparseFile(const QString &path, qint64 bytes)
     if (handle == -1)
         return false;
     const QByteArray real = testing::countingBytes(std::min(bytes, realBytes));
-    struct stat status
-    { };
+    struct stat status = {};
     const bool made = ::ftruncate(handle, bytes) == 0
         && ::pwrite(handle, real.constData(), std::size_t(real.size()), 0) == real.size()
         && ::pwrite(handle, real.constData(), std::size_t(real.size()), bytes - real.size())
@@ -550,7 +549,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // On an X server the windows draw as the program's do.
-    tesmira::prepareWindowSystem();
+    if (!tesmira::prepareWindowSystem())
+        return 1;
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == peakMemoryOption)
         return runPeakMemoryCase(argc, argv, QString::fromLocal8Bit(argv[2]));
     QApplication application(argc, argv);

@@ -13,6 +13,9 @@ foreach(size IN LISTS TESMIRA_ICON_SIZES)
 endforeach()
 install(FILES data/icons/tesmira.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The licence, as Debian's machine-readable copyright file (the full GPL text is on every Debian
+# system in /usr/share/common-licenses/GPL-3).
+install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(data/${TESMIRA_APP_ID}.metainfo.xml.in ${TESMIRA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TESMIRA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -35,4 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/tesmira/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (the open dialog, the error box's button) in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# Qt's Wayland platform: only suggested, since every Debian desktop's Wayland session runs the
+# program through XWayland, where it takes 55 MiB less memory and the compositor draws its title
+# bars (see the README's "Wayland").
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 include(CPack)

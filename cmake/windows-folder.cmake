@@ -1,7 +1,7 @@
 # The Windows program as users get it: build-windows/tesmira/ holds tesmira.exe with the icon as
-# its resource, the Qt and mingw runtime DLLs and the two plugins it needs, and Qt's translations
-# with the qt.conf that points Qt at them, ready to run; the zip of that folder is
-# build-windows/tesmira-windows.zip.
+# its resource, the Qt and mingw runtime DLLs and the two plugins it needs, Qt's translations
+# with the qt.conf that points Qt at them, and the program's licence (LICENSE.txt, the GPL) and
+# Qt's, ready to run; the zip of that folder is build-windows/tesmira-windows.zip.
 set(TESMIRA_WINDOWS_FOLDER ${PROJECT_BINARY_DIR}/tesmira)
 
 # The exe's resources: the icon, the version information and the application manifest.
@@ -37,6 +37,8 @@ add_custom_command(TARGET tesmira POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESMIRA_WINDOWS_FOLDER}/platforms
           ${TESMIRA_WINDOWS_FOLDER}/styles
   ${copy_commands}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/LICENSE
+          ${TESMIRA_WINDOWS_FOLDER}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt}/LICENSES/LGPL-3.0-only.txt
           ${TESMIRA_WINDOWS_FOLDER}/Qt-LGPL-3.0-only.txt
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${qt}/translations

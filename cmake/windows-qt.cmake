@@ -1,26 +1,26 @@
 # Qt for the Windows program: the prebuilt Qt for MinGW, unpacked into the build tree at
 # configure time, with Debian's own moc, rcc and uic of the same version as host tools.
-set(TESMIRA_WINDOWS_QT_ARCHIVE
-    "${PROJECT_SOURCE_DIR}/../shared/windows/qt6-mingw-6.4.2-x86_64.tar.xz"
+# Empty: the archive of the host Qt's version from ../shared/windows/ or build-windows-qt/.
+set(TESMIRA_WINDOWS_QT_ARCHIVE ""
     CACHE FILEPATH "Qt for 64-bit Windows (MinGW) as a .tar.xz holding qt6-mingw/")
+include(${CMAKE_CURRENT_LIST_DIR}/windows-qt-archive.cmake)
+if(NOT windows_qt_archive)
+  message(FATAL_ERROR "Qt for Windows not found: ${windows_qt_missing}")
+endif()
 
 set(TESMIRA_WINDOWS_QT_DIR "${PROJECT_BINARY_DIR}/qt6-mingw")
 set(stamp "${PROJECT_BINARY_DIR}/qt6-mingw.unpacked")
-if(NOT EXISTS "${TESMIRA_WINDOWS_QT_ARCHIVE}")
-  message(FATAL_ERROR "Qt for Windows not found at ${TESMIRA_WINDOWS_QT_ARCHIVE}; "
-                      "set TESMIRA_WINDOWS_QT_ARCHIVE to the archive")
-endif()
-file(SHA256 "${TESMIRA_WINDOWS_QT_ARCHIVE}" archive_hash)
+file(SHA256 "${windows_qt_archive}" archive_hash)
 set(unpacked_hash "")
 if(EXISTS "${stamp}")
   file(READ "${stamp}" unpacked_hash)
 endif()
 if(NOT unpacked_hash STREQUAL archive_hash OR NOT EXISTS "${TESMIRA_WINDOWS_QT_DIR}")
-  message(STATUS "Unpacking ${TESMIRA_WINDOWS_QT_ARCHIVE}")
+  message(STATUS "Unpacking ${windows_qt_archive}")
   file(REMOVE_RECURSE "${TESMIRA_WINDOWS_QT_DIR}")
-  file(ARCHIVE_EXTRACT INPUT "${TESMIRA_WINDOWS_QT_ARCHIVE}" DESTINATION "${PROJECT_BINARY_DIR}")
+  file(ARCHIVE_EXTRACT INPUT "${windows_qt_archive}" DESTINATION "${PROJECT_BINARY_DIR}")
   if(NOT EXISTS "${TESMIRA_WINDOWS_QT_DIR}/lib/cmake/Qt6/Qt6Config.cmake")
-    message(FATAL_ERROR "${TESMIRA_WINDOWS_QT_ARCHIVE} holds no qt6-mingw/lib/cmake/Qt6")
+    message(FATAL_ERROR "${windows_qt_archive} holds no qt6-mingw/lib/cmake/Qt6")
   endif()
   file(WRITE "${stamp}" "${archive_hash}")
 endif()

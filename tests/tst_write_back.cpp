@@ -592,8 +592,7 @@ private:
         rlimit limit {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         QCOMPARE(limit.rlim_cur, fileSizeLimit);
-        struct sigaction action
-        { };
+        struct sigaction action = {};
         QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
         QVERIFY(action.sa_handler == SIG_DFL);
 

@@ -59,6 +59,8 @@ QWidget *mainWindow()
 void displayException(const std::exception &error)
 {
     MouseMode::cancelRunning();
+    // A process out of descriptors still gets its error box on Wayland.
+    const SpareDescriptors spare;
     // Not the active window: while a popup is open, or before the window system has activated
     // the window that was clicked, there is none, and a box without an owner would show at the
     // screen's centre with a taskbar button of its own.
@@ -77,8 +79,10 @@ int runApplication(int argc, char *argv[])
 {
     // The program takes nothing from its command line, so Qt is shown none of it either.
     int qtArgc = argc > 0 ? 1 : 0;
-    prepareWindowSystem();
+    if (!prepareWindowSystem())
+        return 1;
     QApplication application(qtArgc, argv);
+    adaptToWindowSystem(application);
     initApplication();
     installQtTranslations();
     TMainForm MainForm;

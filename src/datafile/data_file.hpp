@@ -80,10 +80,7 @@ private:
 #else
 public:
     // Replaces the system calls (tests only).
-    void setSystemCalls(const SystemCalls &calls) noexcept
-    {
-        m_calls = calls;
-    }
+    void setSystemCalls(const SystemCalls &calls) noexcept;
 
 private:
     int m_handle = -1;

@@ -58,8 +58,7 @@ bool folderPartExists(const SystemCalls &calls, const std::string &name)
         folder = "/";
     else
         folder = name.substr(0, slash);
-    struct stat status
-    { };
+    struct stat status = {};
     return calls.stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -67,8 +66,7 @@ bool folderPartExists(const SystemCalls &calls, const std::string &name)
 // leads to, unless Open refuses it. Returns the handle, or -1 with the pending code set.
 int openResolved(const SystemCalls &calls, int path, const std::string &name)
 {
-    struct stat status
-    { };
+    struct stat status = {};
     if (calls.fstat(path, &status) == -1) {
         failWithErrno(errno);
         return -1;
@@ -88,8 +86,7 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
     if (handle == -1 && errno == ENOENT) {
         // No /proc here: open the name again and make sure it still leads to what was looked at.
         handle = withoutInterruptions([&] { return calls.open(name.c_str(), flags); });
-        struct stat opened
-        { };
+        struct stat opened = {};
         sameObject = handle == -1
             || (calls.fstat(handle, &opened) == 0 && opened.st_dev == status.st_dev
                 && opened.st_ino == status.st_ino);
@@ -109,6 +106,11 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
 }
 
 } // namespace
+
+void DataFile::setSystemCalls(const SystemCalls &calls) noexcept
+{
+    m_calls = calls;
+}
 
 void DataFile::open()
 {
@@ -141,8 +143,7 @@ std::int64_t DataFile::size()
 {
     if (!isOpen(IoCode::NotOpen))
         return -1;
-    struct stat status
-    { };
+    struct stat status = {};
     if (m_calls.fstat(m_handle, &status) == -1) {
         failWithErrno(errno);
         return -1;

@@ -37,15 +37,13 @@ std::int32_t readOnlyCode(const SystemCalls &calls, int handle, const struct sta
 
 std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name, int handle) noexcept
 {
-    struct stat open
-    { };
+    struct stat open = {};
     if (calls.fstat(handle, &open) == -1)
         return windowsErrorFromErrno(errno);
     // A file deleted by another program (no link left) is caught here too: its name is gone or
     // names a new file. On Linux the byte would land in a file that the user no longer reaches
     // by its name, or that vanishes with the last handle.
-    struct stat named
-    { };
+    struct stat named = {};
     if (calls.stat(name.c_str(), &named) == -1) {
         const int error = errno;
         return error == ENOENT || error == ENOTDIR ? IoCode::FileNotFound

@@ -14,13 +14,11 @@ void fileSizeLimitReached(int) { }
 
 void keepFileSizeLimitFromKilling() noexcept
 {
-    struct sigaction current
-    { };
+    struct sigaction current = {};
     if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0
         || current.sa_handler != SIG_DFL)
         return;
-    struct sigaction caught
-    { };
+    struct sigaction caught = {};
     caught.sa_handler = fileSizeLimitReached;
     sigemptyset(&caught.sa_mask);
     caught.sa_flags = SA_RESTART;

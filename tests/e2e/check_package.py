@@ -63,10 +63,10 @@ def linked_libraries(program):
 def check_fields(deb, version, program):
     fields = {name: output("dpkg-deb", "--field", deb, name).strip()
               for name in ("Package", "Version", "Architecture", "Depends", "Recommends",
-                           "Maintainer")}
+                           "Suggests", "Maintainer")}
     expected = {"Package": "tesmira", "Version": version,
                 "Architecture": output("dpkg", "--print-architecture").strip(),
-                "Recommends": "qt6-translations-l10n"}
+                "Recommends": "qt6-translations-l10n", "Suggests": "qt6-wayland"}
     for name, value in expected.items():
         if fields[name] != value:
             raise TestFailure(f"the package's {name} is {fields[name]!r}, expected {value!r}")

@@ -84,8 +84,7 @@ int openThrough(const char *name, const char *path, int flags, mode_t mode,
 
 [[gnu::constructor]] void install() noexcept
 {
-    struct sigaction action
-    { };
+    struct sigaction action = {};
     action.sa_handler = giveBack;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);

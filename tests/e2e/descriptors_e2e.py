@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""End-to-end test of Тесмира in a process that runs out of file descriptors, on a real X server.
+"""End-to-end test of Тесмира in a process that runs out of file descriptors, on a real X server,
+or with --wayland natively on Wayland.
 
 The program runs with the descriptor trap preloaded (descriptor_trap.cpp): when the Open command
 opens the test's file, the trap first takes every free descriptor, so the open fails with EMFILE.
@@ -7,7 +8,11 @@ The error box must then appear, saying "Too many open files.", with no descripto
 trap gives the descriptors back (SIGUSR1), the next Open of the same file must succeed and the
 window show its bytes.
 
-Usage: descriptors_e2e.py PROGRAM TRAP_LIBRARY
+On Wayland every new window buffer is a memory file whose descriptor goes to the compositor, so
+the program keeps a reserve of descriptors there and frees it while the error box shows: all but
+those few stay taken.
+
+Usage: descriptors_e2e.py PROGRAM TRAP_LIBRARY [--wayland]
 """
 
 import argparse
@@ -23,6 +28,8 @@ from waiting import TestFailure, run, wait_equal, wait_for
 
 # The program's limit of open descriptors, low enough for the trap to take them all at once.
 DESCRIPTOR_LIMIT = 1024
+# The descriptors that the program holds in reserve on Wayland and frees for the error box.
+WAYLAND_RESERVE = 16
 
 
 def lower_descriptor_limit():
@@ -49,9 +56,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n", 1)[0])
     parser.add_argument("program", help="the tesmira executable to test")
     parser.add_argument("trap", help="the descriptor trap library to preload")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the program natively on Wayland (weston)")
     args = parser.parse_args()
 
-    with DesktopSession(failure_screenshot=os.path.abspath("descriptors-failure.png")) as session:
+    failure = "wayland-descriptors-failure.png" if args.wayland else "descriptors-failure.png"
+    with DesktopSession(failure_screenshot=os.path.abspath(failure),
+                        wayland=args.wayland) as session:
         folder = os.path.join(session.env["HOME"], "файлы")
         os.mkdir(folder)
         path = os.path.join(folder, "проба.bin")
@@ -69,7 +80,8 @@ def main():
         answer_open_dialog(program, path)
         box = error_box(program, "after an Open with every descriptor taken")
         wait_equal(lambda: program.labels(box), ["Too many open files."], "the error box's text")
-        if open_descriptors(pid) != limit:
+        free = limit - open_descriptors(pid)
+        if free > (WAYLAND_RESERVE if args.wayland else 0):
             raise TestFailure(f"{open_descriptors(pid)} of {limit} descriptors are open while "
                               f"the error box shows: the trap did not take them all")
         dismiss(program, box)

@@ -1,5 +1,12 @@
 """A private desktop for the end-to-end tests: an X server (Xvfb) with a Russian keyboard group,
-its own D-Bus session bus and the accessibility (AT-SPI) bus, and the program under test.
+its own D-Bus session bus and the accessibility (AT-SPI) bus, and the program under test; with
+`wayland`, a Wayland compositor (weston) too, nested in the X server as one window of it, where
+the program then runs natively on Wayland.
+
+Weston runs on its X11 backend rather than headless so that it has a seat (a keyboard and a
+pointer): Qt 6.4's Wayland plugin crashes in any program whose text field draws its cursor on a
+compositor without one. The keys that xdotool sends to weston's window reach the Wayland window
+that weston made active, as a user's keys do.
 
 Every process that the session starts is ended by its own pid when the session closes, and the
 session then checks that no process carrying its private runtime folder is left.
@@ -80,10 +87,12 @@ def end_process(pid, limit=5.0):
 class DesktopSession:
     """Use as a context manager; `start_program` runs the program inside the session."""
 
-    def __init__(self, width=1280, height=1024, failure_screenshot=None):
+    def __init__(self, width=1280, height=1024, failure_screenshot=None, wayland=False):
         self.width = width
         self.height = height
         self.failure_screenshot = failure_screenshot
+        self.wayland = wayland
+        self.compositor_window = None  # weston's X window, on Wayland
         self.dir = None
         self.env = None
         self._servers = []  # X server and buses, in the order they started
@@ -106,7 +115,7 @@ class DesktopSession:
                 subprocess.run(["import", "-window", "root", self.failure_screenshot],
                                env=self.env, check=False)
                 print(f"the screen at the failure: {self.failure_screenshot}", file=sys.stderr)
-            for name in ("program.log", "at-spi.log", "dbus.log", "xvfb.log"):
+            for name in ("program.log", "at-spi.log", "dbus.log", "xvfb.log", "weston.log"):
                 if self.log(name).strip():
                     print(f"--- {name}\n{self.log(name)}", file=sys.stderr)
             try:
@@ -172,8 +181,40 @@ class DesktopSession:
                         "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
                         "string:IsEnabled", "variant:boolean:true"], env=self.env, check=True)
 
+        if self.wayland:
+            self._start_compositor()
+
         # The accessibility library in this process reads the buses from its environment.
         os.environ.update(self.env)
+
+    def _start_compositor(self):
+        """Starts weston as a window of the X server, filling it, and waits for its socket."""
+        name = "tesmira-e2e"
+        # No on-screen keyboard (weston's input method), which would cover the window whenever
+        # a text field takes the focus.
+        config = os.path.join(self.dir, "weston.ini")
+        with open(config, "w", encoding="ascii") as settings:
+            settings.write("[core]\nidle-time=0\n[input-method]\npath=\n")
+        self._spawn(["weston", "--backend=x11-backend.so", f"--socket={name}",
+                     f"--config={config}", f"--width={self.width}", f"--height={self.height}"],
+                    "weston.log")
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], name)
+        wait_for(lambda: os.path.exists(socket), "weston to take connections",
+                 limit=START_LIMIT)
+
+        def compositor_window():
+            found = subprocess.run(["xdotool", "search", "--class", "^weston"],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            return found[0] if found else None
+
+        self.compositor_window = wait_for(compositor_window, "weston's window",
+                                          limit=START_LIMIT)
+        # The keys go to weston from now on (the first key after weston's window takes the X
+        # focus would be lost otherwise), and the pointer rests in its corner.
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.compositor_window,
+                        "mousemove", str(self.width - 1), str(self.height - 1)],
+                       env=self.env, check=True)
+        self.env["WAYLAND_DISPLAY"] = name
 
     @staticmethod
     def _bus_call(address, name, path, interface, method, args):
@@ -208,16 +249,20 @@ class DesktopSession:
         return pids
 
     def start_program(self, argv, log_name="program.log", env=None):
-        """Starts the program with Qt's X11 platform and accessibility on, and the variables of
+        """Starts the program with Qt's X11 platform (in a Wayland session Qt's Wayland
+        platform, with no X display to fall back on) and accessibility on, and the variables of
         `env` (a locale, say) over the session's; returns its Popen."""
-        return self.start_process(argv, dict({"QT_QPA_PLATFORM": "xcb",
-                                              "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
+        platform = {"QT_QPA_PLATFORM": "wayland", "DISPLAY": None} if self.wayland \
+            else {"QT_QPA_PLATFORM": "xcb"}
+        return self.start_process(argv, dict(platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                                              **(env or {})), log_name)
 
     def start_process(self, argv, extra_env=None, log_name="program.log", **kwargs):
-        """Starts a program in the session with `extra_env` added to the session's environment;
-        it is ended with the session. Returns its Popen."""
-        env = dict(self.env, **(extra_env or {}))
+        """Starts a program in the session with `extra_env` added to the session's environment
+        (a variable given as None is left out); it is ended with the session. Returns its
+        Popen."""
+        env = {name: value for name, value in dict(self.env, **(extra_env or {})).items()
+               if value is not None}
         with open(os.path.join(self.dir, log_name), "wb") as log:
             kwargs.setdefault("stdout", log)
             program = subprocess.Popen(argv, env=env, cwd=self.env["HOME"],

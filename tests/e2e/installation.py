@@ -4,6 +4,7 @@ AppStream metainfo, and what desktop-file-validate and appstreamcli say about th
 
 import configparser
 import os
+import re
 import subprocess
 import xml.etree.ElementTree as ElementTree
 
@@ -12,8 +13,9 @@ from waiting import TestFailure
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DESKTOP_ENTRY = "usr/share/applications/tesmira.desktop"
 METAINFO = "usr/share/metainfo/org.example.tesmira.metainfo.xml"
+COPYRIGHT = "usr/share/doc/tesmira/copyright"
 EXPECTED_FILES = sorted(
-    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO,
+    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO, COPYRIGHT,
      "usr/share/icons/hicolor/scalable/apps/tesmira.svg"]
     + [f"usr/share/icons/hicolor/{size}x{size}/apps/tesmira.png" for size in ICON_SIZES])
 
@@ -35,13 +37,42 @@ def png_size(path):
     return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
-def run_validator(argv):
+def run_validator(argv, tolerated=lambda output: False):
     """Runs a validator; fails with its output unless it exits with 0 and says nothing more
-    than that the file is valid."""
+    than that the file is valid, or `tolerated` accepts what it said."""
     result = subprocess.run(argv, capture_output=True, text=True, check=False)
     output = (result.stdout + result.stderr).strip()
-    if result.returncode != 0 or (output and not output.startswith("✔")):
+    if (result.returncode != 0 or (output and not output.startswith("✔"))) \
+            and not tolerated(output):
         raise TestFailure(f"{' '.join(argv)} exited with {result.returncode}:\n{output}")
+
+
+def appstream_version():
+    """appstreamcli's version as a tuple of numbers, e.g. (0, 16, 1)."""
+    said = subprocess.run(["appstreamcli", "--version"], capture_output=True, text=True,
+                          check=True).stdout
+    found = re.search(r"(\d+)\.(\d+)(?:\.(\d+))?", said)
+    if not found:
+        raise TestFailure(f"appstreamcli --version said {said!r}")
+    return tuple(int(number or 0) for number in found.groups())
+
+
+# AppStream before 1.0 (Debian 12 has 0.16) does not know the <developer> element that 1.0
+# asks for in place of <developer_name>, and reports it as an unknown tag: an issue of its
+# lowest severity, which still fails a strict validation. There, and only there, that one issue
+# is let through; any other still fails.
+def only_unknown_developer_tag(output):
+    lines = [line.strip() for line in output.splitlines()]  # validate-tree indents them
+    issues = [line for line in lines if re.match(r"[IWE]: ", line)]
+    return (appstream_version() < (1, 0) and bool(issues)
+            and all(re.fullmatch(r"I: [\w.-]+:\d+: unknown-tag developer", line)
+                    for line in issues)
+            and any(re.fullmatch(r"✘ Validation failed: infos: \d+", line) for line in lines))
+
+
+def run_appstream(argv):
+    """Runs `appstreamcli validate` or `validate-tree` strictly."""
+    run_validator(argv, only_unknown_developer_tag)
 
 
 def check_program(root):
@@ -101,6 +132,30 @@ def check_metainfo(root, version):
         raise TestFailure("the metainfo has no description")
 
 
+def check_copyright(root):
+    """Debian's machine-readable copyright file: every file under the GPL, version 3 or later,
+    the licence that the metainfo names too."""
+    with open(os.path.join(root, COPYRIGHT), encoding="utf-8") as copyright_file:
+        paragraphs = [paragraph for paragraph in copyright_file.read().split("\n\n")
+                      if paragraph.strip()]
+    fields = [dict(re.findall(r"^([A-Za-z-]+): *(.*)$", paragraph, re.MULTILINE))
+              for paragraph in paragraphs]
+    if not fields[0].get("Format", "").startswith(
+            "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"):
+        raise TestFailure(f"{COPYRIGHT} is not in Debian's machine-readable format")
+    every_file = [paragraph for paragraph in fields if paragraph.get("Files") == "*"]
+    if len(every_file) != 1 or every_file[0].get("License") != "GPL-3+" \
+            or not every_file[0].get("Copyright"):
+        raise TestFailure(f"{COPYRIGHT} does not put every file under GPL-3+: {fields}")
+    if not any(paragraph.get("License") == "GPL-3+" and "Files" not in paragraph
+               and "/usr/share/common-licenses/GPL-3" in text
+               for paragraph, text in zip(fields, paragraphs)):
+        raise TestFailure(f"{COPYRIGHT} lacks the GPL-3+ licence paragraph")
+    licence = ElementTree.parse(os.path.join(root, METAINFO)).getroot().findtext("project_license")
+    if licence != "GPL-3.0-or-later":
+        raise TestFailure(f"the metainfo's project licence is {licence!r}, not GPL-3.0-or-later")
+
+
 def check_tree(root, version):
     """Checks an installation below `root` (which holds usr/) of the given version."""
     found = files_under(root)
@@ -112,5 +167,6 @@ def check_tree(root, version):
     check_icons(root)
     check_desktop_entry(root)
     check_metainfo(root, version)
+    check_copyright(root)
     run_validator(["desktop-file-validate", os.path.join(root, DESKTOP_ENTRY)])
-    run_validator(["appstreamcli", "validate-tree", "--no-net", "--strict", root])
+    run_appstream(["appstreamcli", "validate-tree", "--no-net", "--strict", root])

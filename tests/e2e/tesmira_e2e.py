@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""End-to-end test of Тесмира on a real X server.
+"""End-to-end test of Тесмира on a real X server, or with --wayland natively on Wayland.
 
 Starts the program in a private desktop (desktop_session.py), drives it with xdotool as a user
 would, and reads what it shows through the accessibility bus: the first look of the window, the
@@ -7,13 +7,18 @@ error box of a write before any file is open, opening a file through the open di
 its path, paging with the keyboard, entering and writing a byte, and quitting with "Выход".
 With --start-only it checks the start-up and the quit alone (used on the installed package).
 
-Usage: tesmira_e2e.py PROGRAM [--screenshot PNG] [--start-only]
+On Wayland a program cannot learn where the compositor put its windows, so the screen positions
+that a click needs are unknown there: the test uses the keyboard alone, as a keyboard user does
+(Tab to a button and Space, F10 and the arrows in the menu, arrows in the grid).
+
+Usage: tesmira_e2e.py PROGRAM [--screenshot PNG] [--start-only] [--wayland]
 """
 
 import argparse
 import os
 import subprocess
 import sys
+import time
 
 from desktop_session import DesktopSession
 from installation import png_size
@@ -152,8 +157,15 @@ class Program:
 
     def focus(self, name=None):
         """Gives the keyboard focus to a window (the main one by default), as a window manager
-        would on a click; returns the window's X id."""
+        would on a click; returns the window's X id. On Wayland the keys go to weston's window,
+        and weston hands them to the window it made active, the last one shown."""
         name = name or self.caption()
+        if self.session.wayland:
+            self.xdotool("windowfocus", "--sync", self.session.compositor_window)
+            wait_for(lambda: any(window is not None and window.name == name
+                                 and self.has_state(window, self.atspi.STATE_ACTIVE)
+                                 for window in self.app), f"the window {name!r} to be active")
+            return None
         window = wait_for(lambda: self.window_id(name), f"the window {name!r} to be mapped")
         self.xdotool("windowfocus", "--sync", window)
         return window
@@ -165,6 +177,50 @@ class Program:
         self.xdotool("mousemove", "--sync", extents.x + extents.width // 2,
                      extents.y + extents.height // 2, "click", "1")
 
+    def press(self, accessible):
+        """Presses a button: a click on X11; on Wayland Tab until the button has the focus, and
+        Space."""
+        if not self.session.wayland:
+            self.click(accessible)
+            return
+        self.focus()
+        self.tab_to(accessible)
+        self.key("space")
+
+    def tab_to(self, accessible, limit=12):
+        """Presses Tab until `accessible` has the keyboard focus."""
+        for _ in range(limit):
+            if self.has_state(accessible, self.atspi.STATE_FOCUSED):
+                return
+            self.key("Tab")
+            try:
+                wait_for(lambda: self.has_state(accessible, self.atspi.STATE_FOCUSED),
+                         f"{accessible.name!r} to take the focus", limit=0.5)
+            except TestFailure:
+                pass
+        if not self.has_state(accessible, self.atspi.STATE_FOCUSED):
+            raise TestFailure(f"{accessible.name!r} did not take the focus after {limit} Tabs")
+
+    def select_cell(self, row, col):
+        """Selects a byte cell of the grid (row 1 is the page's first row): a click on X11; on
+        Wayland Tab into the grid and the arrow keys from the cell selected now, which the
+        label "Выделен байт" gives."""
+        if not self.session.wayland:
+            self.click(self.table().getAccessibleAt(row, col))
+            return
+        self.focus()
+        self.tab_to(self.control(self.atspi.ROLE_TABLE))
+        # Before the first selection the label has no offset yet: a step right gives it one.
+        if not self.labels()[0].startswith("Выделен байт"):
+            self.key("Right")
+        label = wait_for(lambda: self.labels()[0] if self.labels()[0].startswith("Выделен байт")
+                         else None, "the label to name the selected byte")
+        offset = int(label.split()[-1].rstrip("h"), 16) % 256
+        now_row, now_col = 1 + offset // 16, 1 + offset % 16
+        for steps, less, more in ((row - now_row, "Up", "Down"), (col - now_col, "Left", "Right")):
+            for _ in range(abs(steps)):
+                self.key(more if steps > 0 else less)
+
     def key(self, *keys):
         self.xdotool("key", "--clearmodifiers", *keys)
 
@@ -173,6 +229,41 @@ class Program:
 
     def choose_menu_item(self, menu, item):
         menu_title = self.control(self.atspi.ROLE_MENU_ITEM, menu)
+        if self.session.wayland:
+            # F10 opens the menu bar's first menu at its first item.
+            self.focus()
+
+            def shown_items():
+                """The items' names once the menu shows with its first item focused (the
+                menu then takes the keys)."""
+                items = [child for popup in menu_title if popup is not None for child in popup
+                         if child is not None and child.getRole() == self.atspi.ROLE_MENU_ITEM
+                         and self.has_state(child, self.atspi.STATE_SHOWING)]
+                if not items or not self.has_state(items[0], self.atspi.STATE_FOCUSED):
+                    return None
+                return [child.name for child in items]
+
+            # In the first moments after weston activates a window, F10 can go unseen there, or
+            # the menu it opens be closed again by weston at once (its popup asked for the keys
+            # with an input event that weston no longer counts), as a user pressing F10 at once
+            # may see; then F10 is pressed again.
+            for attempt in range(3):
+                self.key("F10")
+                try:
+                    items = wait_for(shown_items, f"F10 to open the menu {menu!r}", limit=1.5)
+                    time.sleep(0.3)
+                    if shown_items():
+                        break
+                    raise TestFailure(f"the menu {menu!r} closed again at once")
+                except TestFailure:
+                    if attempt == 2:
+                        raise
+            if item not in items:
+                raise TestFailure(f"the menu {menu!r} shows {items}, not {item!r}")
+            for _ in range(items.index(item)):
+                self.key("Down")
+            self.key("Return")
+            return
         self.click(menu_title)
 
         def shown_item():
@@ -192,6 +283,8 @@ def check_first_look(program):
         raise TestFailure("the track bar is enabled before a file is open")
     for name in (WRITE_BYTE, WRITE_PAGE):
         program.control(program.atspi.ROLE_PUSH_BUTTON, name)
+    if program.session.wayland:
+        return
     # The window carries the program's 16 x 16 icon for the taskbar and the window switcher.
     icon = subprocess.run(["xprop", "-id", program.focus(), "_NET_WM_ICON"],
                           env=program.session.env, capture_output=True, text=True).stdout
@@ -210,14 +303,18 @@ def error_box(program, after):
 
 
 def dismiss(program, box):
-    """Closes the error box with its OK button."""
-    program.click(program.find(box, program.atspi.ROLE_PUSH_BUTTON, "OK"))
+    """Closes the error box with its OK button (on Wayland with Enter, which presses it)."""
+    if program.session.wayland:
+        program.focus(box.name)
+        program.key("Return")
+    else:
+        program.click(program.find(box, program.atspi.ROLE_PUSH_BUTTON, "OK"))
     wait_for(lambda: not program.top_levels(program.atspi.ROLE_ALERT),
              "the error box to close on OK")
 
 
 def check_write_without_file(program):
-    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+    program.press(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
     box = error_box(program, "after a write with no file open")
     wait_equal(lambda: program.labels(box), ["I/O error 103."], "the error box's text")
     dismiss(program, box)
@@ -283,11 +380,11 @@ def check_paging(program):
 
 
 def check_byte_entry(program, path):
-    program.click(program.table().getAccessibleAt(1, 6))
+    program.select_cell(1, 6)
     wait_equal(lambda: program.labels()[0], "Выделен байт 000005h", "the selected offset")
     program.type("41")
     wait_equal(lambda: program.labels()[1], "Новое значение байта 41h", "the entered value")
-    program.click(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
+    program.press(program.control(program.atspi.ROLE_PUSH_BUTTON, WRITE_BYTE))
     expected = FIXTURE[:5] + b"\x41" + FIXTURE[6:]
     wait_equal(lambda: program.cell(1, 6), "41", "the written cell read back from the file")
     wait_equal(lambda: program.cell(1, 17), expected[:16].decode("cp1251"),
@@ -324,9 +421,13 @@ def main():
     parser.add_argument("--screenshot", help="where to save the window with a file open")
     parser.add_argument("--start-only", action="store_true",
                         help="check only the start-up and the quit")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run the program natively on Wayland (weston)")
     args = parser.parse_args()
 
-    with DesktopSession(failure_screenshot=os.path.abspath("e2e-failure.png")) as session:
+    failure = "wayland-e2e-failure.png" if args.wayland else "e2e-failure.png"
+    with DesktopSession(failure_screenshot=os.path.abspath(failure),
+                        wayland=args.wayland) as session:
         program = Program(session, [os.path.abspath(args.program)])
         check_first_look(program)
         if not args.start_only:

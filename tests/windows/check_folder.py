@@ -22,7 +22,7 @@ from waiting import TestFailure, run  # noqa: E402
 EXPECTED = {
     "tesmira.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "libstdc++-6.dll",
     "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
-    "styles/qwindowsvistastyle.dll", "Qt-LGPL-3.0-only.txt", "qt.conf",
+    "styles/qwindowsvistastyle.dll", "LICENSE.txt", "Qt-LGPL-3.0-only.txt", "qt.conf",
     "translations/qtbase_ru.qm",
 }
 # Qt's texts in the other languages it has them in.
@@ -143,6 +143,12 @@ def check():
     if found != EXPECTED:
         raise TestFailure(f"the folder holds {sorted(found)}; missing "
                           f"{sorted(EXPECTED - found)}, unexpected {sorted(found - EXPECTED)}")
+
+    # The program's licence beside it: the GPL's own text, version 3.
+    with open(os.path.join(folder, "LICENSE.txt"), encoding="utf-8") as licence:
+        opening = " ".join(licence.read(200).split())
+    if not opening.startswith("GNU GENERAL PUBLIC LICENSE Version 3, 29 June 2007"):
+        raise TestFailure(f"LICENSE.txt is not the GPL version 3: {opening[:60]!r}")
 
     exe = os.path.join(folder, "tesmira.exe")
     if not re.search(r"Subsystem\s+00000002", headers(exe)):
