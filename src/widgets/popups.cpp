@@ -7,8 +7,14 @@ namespace tesmira {
 
 void closePopups()
 {
-    while (QWidget *popup = QApplication::activePopupWidget())
+    // Every open popup is a top-level window, so hiding as many as there are top-level windows
+    // closes them all; a popup that shows itself again when hidden cannot keep the loop going.
+    for (qsizetype left = QApplication::topLevelWidgets().size(); left > 0; --left) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
         popup->hide();
+    }
 }
 
 } // namespace tesmira
