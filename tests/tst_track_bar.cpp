@@ -7,6 +7,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPushButton>
@@ -718,6 +719,16 @@ void TestTrackBar::accessibleSetCurrentValue()
     value->setCurrentValue(qlonglong(0));
     QCOMPARE(f.bar.Position(), 100);
     f.bar.setEnabled(true);
+
+    // A modal window of the program blocks the track bar for a screen reader as for the user.
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    QCOMPARE(QApplication::activeModalWidget(), &modal);
+    value->setCurrentValue(qlonglong(20));
+    QCOMPARE(f.bar.Position(), 100);
+    modal.hide();
 
     f.bar.OnChange = [] { throw std::runtime_error("Disk gone"); };
     value->setCurrentValue(qlonglong(60));

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QVariant>
 
 namespace tesmira {
@@ -48,7 +49,11 @@ public:
     void setCurrentValue(const QVariant &value) override
     {
         guarded([&] {
-            if (bar()->isEnabled())
+            // While a modal window (the open dialog, the error box) is up, the track bar takes no
+            // input from the user, and none from a screen reader either: a page display then
+            // could open a second error box over the first.
+            const QWidget *modal = QApplication::activeModalWidget();
+            if (bar()->isEnabled() && (!modal || modal->isAncestorOf(bar())))
                 bar()->setPosition(value.toLongLong());
         });
     }
