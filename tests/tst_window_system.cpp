@@ -6,13 +6,17 @@
 #include "app/window_system.hpp"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
 
+#include <set>
+
 #ifndef _WIN32
+#include <cstdlib>
+
+#include <dirent.h>
 #include <sys/resource.h>
 #endif
 
@@ -23,9 +27,34 @@ Q_DECLARE_METATYPE(PlatformChoice)
 namespace {
 
 #ifndef _WIN32
-qsizetype openDescriptors()
+// The descriptors this process holds, whatever they refer to (directories included), without the
+// one the listing itself uses.
+std::set<int> openDescriptors()
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    std::set<int> open;
+    DIR *listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr)
+        return open;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (entry->d_name[0] != '.')
+            open.insert(std::atoi(entry->d_name));
+    }
+    open.erase(::dirfd(listing));
+    ::closedir(listing);
+    return open;
+}
+
+// The descriptor limit under which exactly `free` numbers are unused: descriptors inherited from
+// whatever started the tests may leave gaps anywhere.
+rlim_t limitLeaving(int free)
+{
+    const std::set<int> open = openDescriptors();
+    int number = 0;
+    for (int left = free; left > 0; ++number) {
+        if (!open.contains(number))
+            --left;
+    }
+    return static_cast<rlim_t>(number);
 }
 #endif
 
@@ -98,10 +127,10 @@ private slots:
 #else
         rlimit saved {};
         QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
-        const qsizetype before = openDescriptors();
-        // Room for 5 of the 16 (the count includes the descriptor that counting opens).
+        const qsizetype before = qsizetype(openDescriptors().size());
+        // Room for 5 of the 16.
         rlimit tight = saved;
-        tight.rlim_cur = static_cast<rlim_t>(before - 1 + 5);
+        tight.rlim_cur = limitLeaving(5);
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
         tesmira::keepDescriptorReserve();
         QCOMPARE(tesmira::reservedDescriptors(), 5);
@@ -110,15 +139,15 @@ private slots:
         {
             const tesmira::SpareDescriptors spare;
             QCOMPARE(tesmira::reservedDescriptors(), 0);
-            QCOMPARE(openDescriptors(), before);
+            QCOMPARE(qsizetype(openDescriptors().size()), before);
         }
         QCOMPARE(tesmira::reservedDescriptors(), 16);
-        QCOMPARE(openDescriptors(), before + 16);
+        QCOMPARE(qsizetype(openDescriptors().size()), before + 16);
         {
             const tesmira::SpareDescriptors spare;
-            QCOMPARE(openDescriptors(), before);
+            QCOMPARE(qsizetype(openDescriptors().size()), before);
         }
-        QCOMPARE(openDescriptors(), before + 16);
+        QCOMPARE(qsizetype(openDescriptors().size()), before + 16);
 #endif
     }
 
