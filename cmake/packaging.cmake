@@ -39,7 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (the open dialog, the error box's button) in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # Qt's Wayland platform: only suggested, since every Debian desktop's Wayland session runs the
-# program through XWayland, where it takes 55 MiB less memory and the compositor draws its title
-# bars (see the README's "Wayland").
+# program through XWayland, where it takes 52 MiB less memory and the compositor draws its title
+# bars (see docs/platforms.md, "Wayland").
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 include(CPack)
