@@ -3,6 +3,7 @@
 #include "widgets/grid_accessibility.hpp"
 #include "widgets/grid_navigation.hpp"
 #include "widgets/guarded.hpp"
+#include "widgets/string_grid.hpp"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -21,10 +22,10 @@ class CellModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColCount = 18;
-    static constexpr int RowCount = 17;
-    static constexpr int FixedCols = 1;
-    static constexpr int FixedRows = 1;
+    static constexpr int ColCount = StringGrid::ColCount;
+    static constexpr int RowCount = StringGrid::RowCount;
+    static constexpr int FixedCols = StringGrid::FixedCols;
+    static constexpr int FixedRows = StringGrid::FixedRows;
     static constexpr GridShape Shape {ColCount, RowCount, FixedCols, FixedRows};
 
     using DrawnText = std::function<QString(const QString &)>;

@@ -18,11 +18,6 @@
 
 namespace tesmira {
 
-static_assert(StringGrid::ColCount == CellModel::ColCount
-              && StringGrid::RowCount == CellModel::RowCount
-              && StringGrid::FixedCols == CellModel::FixedCols
-              && StringGrid::FixedRows == CellModel::FixedRows);
-
 namespace {
 
 constexpr int GridLineWidth = 1;
