@@ -1,8 +1,10 @@
 #include "widgets/string_grid.hpp"
 
+#include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 
 #include "header_cells.hpp"
+#include "test_support.hpp"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +35,17 @@ void recordFailure(const std::exception &error)
     g_shownFailures << QString::fromUtf8(error.what());
 }
 
+// The program's error box, and whether each one opened while the grid was being painted or read.
+QWidget *g_boxOwner = nullptr;
+bool g_insidePaint = false;
+QList<bool> g_boxesOpenedInsidePaint;
+
+void showInErrorBox(const std::exception &error)
+{
+    g_boxesOpenedInsidePaint << g_insidePaint;
+    tesmira::showErrorBox(g_boxOwner, QStringLiteral("tesmira"), QString::fromUtf8(error.what()));
+}
+
 } // namespace
 
 class TestStringGrid : public QObject
@@ -42,62 +56,52 @@ private slots:
     void init();
     void cleanup();
 
-    void startState();
-    void outsideTheGrid();
-    void rowHeights();
-    void drawing();
-    void focusFrame();
-    void keyMoves_data();
-    void keyMoves();
-    void inertKeys_data();
-    void inertKeys();
-    void shiftStretchesRange();
-    void refusedSelection();
-    void clicks_data();
-    void clicks();
-    void dragSelectsNothing();
-    void doubleClickOnCurrentCell();
-    void wheel();
-    void typingReplacesText();
-    void typedCharacters_data();
-    void typedCharacters();
-    void openingKeys_data();
-    void openingKeys();
-    void getEditTextHandlerChangesShownValue();
-    void f2KeepsText();
-    void backspaceEmptiesCell();
-    void escapeDoesNothing();
-    void enterCloses();
-    void caretKeysStayInEditor_data();
-    void caretKeysStayInEditor();
-    void keyboardMoveWhileEditing_data();
-    void keyboardMoveWhileEditing();
-    void keyboardMoveAtEdgeKeepsEditor();
+    void startsOnFirstCellAtDesignSizes();
+    void cellsOutsideGridThrow();
+    void sizesMoveFollowingCells_data();
+    void sizesMoveFollowingCells();
+    void textDrawnInOneLineInsideCell();
+    void currentCellFramedWhileFocused();
+    void keysMoveCurrentCell_data();
+    void keysMoveCurrentCell();
+    void otherKeysChangeNothing_data();
+    void otherKeysChangeNothing();
+    void shiftStretchesHighlightedRange();
+    void refusedSelectionKeepsCell();
+    void clickSelectsCellOrOpensEditor_data();
+    void clickSelectsCellOrOpensEditor();
+    void dragStretchesNoRange();
+    void doubleClickOnCurrentCellOpensEditor();
+    void wheelMovesOneRowPerNotch();
+    void editingKeysOpenEditor_data();
+    void editingKeysOpenEditor();
+    void getEditTextChangesEditorValue();
+    void escapeKeepsEditing();
+    void caretKeysMoveInsideEditor_data();
+    void caretKeysMoveInsideEditor();
+    void closingOrder_data();
+    void closingOrder();
+    void moveKeyAtEdgeKeepsEditor();
     void refusedMoveKeepsEditor();
-    void wheelOverEditor();
-    void clickWhileEditing();
-    void clickOnFixedCellWhileEditing();
-    void keysOnGridWhileEditing();
-    void tabLeavesGrid_data();
-    void tabLeavesGrid();
-    void tabFromEditor_data();
-    void tabFromEditor();
-    void buttonClickClosesFirst();
-    void programmaticFocusCloses();
-    void modalDialogKeepsEditor();
-    void popupKeepsEditor_data();
-    void popupKeepsEditor();
-    void setCellsRefillsEditor();
-    void setCellsElsewhere();
-    void editedCells_data();
-    void editedCells();
-    void setCellsFailureReachesCaller();
-    void longText_data();
-    void longText();
-    void drawnTextIsAccessibleName();
+    void tabGoesRoundWindow_data();
+    void tabGoesRoundWindow();
+    void focusLeavingEditor_data();
+    void focusLeavingEditor();
+    void settingEditedCellRefillsEditor();
+    void settingOtherCellsRaisesNothing();
+    void editedMarks_data();
+    void editedMarks();
+    void refillFailureReachesCaller();
+    void longTextsEditedWhole_data();
+    void longTextsEditedWhole();
+    void drawnTextIsReadToScreenReader();
     void headersFollowFixedCells();
-    void failingHandlerReachesDisplay();
-    void failingSelectKeepsCell();
+    void failingSetEditTextShownAndEditingGoesOn();
+    void failingSelectCellKeepsCell();
+    void failingTextFunctionShowsOneBoxAfterPaint_data();
+    void failingTextFunctionShowsOneBoxAfterPaint();
+    void handlerMayReplaceItself_data();
+    void handlerMayReplaceItself();
 
 private:
     [[nodiscard]] QPoint cellCenter(int col, int row) const;
@@ -149,6 +153,8 @@ void TestStringGrid::cleanup()
 {
     tesmira::setExceptionDisplay(nullptr);
     g_shownFailures.clear();
+    g_boxesOpenedInsidePaint.clear();
+    g_boxOwner = nullptr;
     m_window.reset();
 }
 
@@ -232,7 +238,7 @@ void TestStringGrid::openEditorOn(int col, int row, const QString &text)
     m_events.clear();
 }
 
-void TestStringGrid::startState()
+void TestStringGrid::startsOnFirstCellAtDesignSizes()
 {
     QCOMPARE(m_grid->Col(), 1);
     QCOMPARE(m_grid->Row(), 1);
@@ -244,7 +250,6 @@ void TestStringGrid::startState()
     QCOMPARE(m_grid->ColWidths(1), 30);
     QCOMPARE(m_grid->ColWidths(17), 60);
     m_grid->setColWidths(17, 142);
-    QCOMPARE(m_grid->ColWidths(17), 142);
 
     QVERIFY(!m_grid->horizontalScrollBar()->isVisible());
     QVERIFY(!m_grid->verticalScrollBar()->isVisible());
@@ -272,7 +277,7 @@ void TestStringGrid::startState()
     QVERIFY(m_events.isEmpty());
 }
 
-void TestStringGrid::outsideTheGrid()
+void TestStringGrid::cellsOutsideGridThrow()
 {
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(18, 1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(1, 17));
@@ -286,19 +291,7 @@ void TestStringGrid::outsideTheGrid()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setCondensedText(18, true));
 }
 
-// A row's height moves the rows below it; a negative height counts as 0.
-void TestStringGrid::rowHeights()
-{
-    m_grid->setRowHeights(3, 30);
-    QCOMPARE(m_grid->RowHeights(3), 30);
-    QCOMPARE(m_grid->visualRect(m_grid->model()->index(3, 1)), QRect(61, 51, 30, 30));
-    QCOMPARE(m_grid->visualRect(m_grid->model()->index(4, 1)), QRect(61, 82, 30, 16));
-    m_grid->setRowHeights(3, -5);
-    QCOMPARE(m_grid->RowHeights(3), 0);
-    QCOMPARE(m_grid->visualRect(m_grid->model()->index(4, 1)).top(), 52);
-}
-
-void TestStringGrid::drawing()
+void TestStringGrid::textDrawnInOneLineInsideCell()
 {
     m_grid->setCells(3, 3, QStringLiteral("W"));
     const QRect ink = inkBounds(3, 3);
@@ -334,7 +327,7 @@ void TestStringGrid::drawing()
     QVERIFY(!inkBounds(3, 3).isEmpty());
 }
 
-void TestStringGrid::focusFrame()
+void TestStringGrid::currentCellFramedWhileFocused()
 {
     const QRect ink = inkBounds(1, 1);
     QVERIFY(!ink.isEmpty());
@@ -346,7 +339,7 @@ void TestStringGrid::focusFrame()
     QVERIFY(inkBounds(1, 1).isEmpty());
 }
 
-void TestStringGrid::keyMoves_data()
+void TestStringGrid::keysMoveCurrentCell_data()
 {
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("row");
@@ -384,7 +377,7 @@ void TestStringGrid::keyMoves_data()
     QTest::newRow("shift+ctrl+home") << 6 << 6 << int(Qt::Key_Home) << (shift | ctrl) << 1 << 1;
 }
 
-void TestStringGrid::keyMoves()
+void TestStringGrid::keysMoveCurrentCell()
 {
     QFETCH(int, col);
     QFETCH(int, row);
@@ -407,7 +400,7 @@ void TestStringGrid::keyMoves()
     QVERIFY(m_grid->hasFocus());
 }
 
-void TestStringGrid::inertKeys_data()
+void TestStringGrid::otherKeysChangeNothing_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
@@ -425,7 +418,7 @@ void TestStringGrid::inertKeys_data()
     QTest::newRow("alt+down") << int(Qt::Key_Down) << "" << int(Qt::AltModifier);
 }
 
-void TestStringGrid::inertKeys()
+void TestStringGrid::otherKeysChangeNothing()
 {
     QFETCH(int, key);
     QFETCH(QString, text);
@@ -442,7 +435,7 @@ void TestStringGrid::inertKeys()
     QCOMPARE(m_grid->Row(), 2);
 }
 
-void TestStringGrid::shiftStretchesRange()
+void TestStringGrid::shiftStretchesHighlightedRange()
 {
     const QPalette palette = m_grid->palette();
     const QColor highlight = palette.color(QPalette::Highlight);
@@ -465,7 +458,7 @@ void TestStringGrid::shiftStretchesRange()
     QCOMPARE(cellColor(2, 2), base);
 }
 
-void TestStringGrid::refusedSelection()
+void TestStringGrid::refusedSelectionKeepsCell()
 {
     m_grid->OnSelectCell = [this](int col, int row, bool &canSelect) {
         m_events << QStringLiteral("Select %1,%2").arg(col).arg(row);
@@ -480,7 +473,7 @@ void TestStringGrid::refusedSelection()
     QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(1, 1));
 }
 
-void TestStringGrid::clicks_data()
+void TestStringGrid::clickSelectsCellOrOpensEditor_data()
 {
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("row");
@@ -507,7 +500,7 @@ void TestStringGrid::clicks_data()
         << 1 << 1 << int(Qt::RightButton) << QStringList {} << 1 << 1 << false;
 }
 
-void TestStringGrid::clicks()
+void TestStringGrid::clickSelectsCellOrOpensEditor()
 {
     QFETCH(int, col);
     QFETCH(int, row);
@@ -533,7 +526,7 @@ void TestStringGrid::clicks()
     }
 }
 
-void TestStringGrid::dragSelectsNothing()
+void TestStringGrid::dragStretchesNoRange()
 {
     QTest::mousePress(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(2, 2));
     QTest::mouseMove(m_grid->viewport(), cellCenter(4, 5));
@@ -546,7 +539,7 @@ void TestStringGrid::dragSelectsNothing()
     QCOMPARE(cellColor(4, 5), m_grid->palette().color(QPalette::Base));
 }
 
-void TestStringGrid::doubleClickOnCurrentCell()
+void TestStringGrid::doubleClickOnCurrentCellOpensEditor()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
     QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(1, 1));
@@ -554,7 +547,7 @@ void TestStringGrid::doubleClickOnCurrentCell()
     QVERIFY(m_grid->EditorMode());
 }
 
-void TestStringGrid::wheel()
+void TestStringGrid::wheelMovesOneRowPerNotch()
 {
     wheelOn(m_grid->viewport(), 120);
     QVERIFY(m_events.isEmpty());
@@ -572,79 +565,286 @@ void TestStringGrid::wheel()
     QVERIFY(!m_grid->EditorMode());
 }
 
-void TestStringGrid::typingReplacesText()
-{
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
-    QVERIFY(m_events.isEmpty());
-    type(QStringLiteral("4"));
-    QVERIFY(m_grid->EditorMode());
-    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
-    type(QStringLiteral("1"));
-    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 41"}));
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("41"));
-    QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("41"));
-    QCOMPARE(m_grid->InplaceEditor()->geometry(), m_grid->visualRect(m_grid->model()->index(1, 1)));
-}
-
-void TestStringGrid::typedCharacters_data()
+// The keys that open the editor on a cell holding "3A", what each shows, and where the next
+// typed character goes.
+void TestStringGrid::editingKeysOpenEditor_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("thenTyping1");
 
-    QTest::newRow("digit") << int(Qt::Key_4) << "4" << int(Qt::NoModifier);
-    QTest::newRow("keypad digit") << int(Qt::Key_7) << "7" << int(Qt::KeypadModifier);
-    QTest::newRow("capital") << int(Qt::Key_F) << "F" << int(Qt::ShiftModifier);
-    QTest::newRow("blank") << int(Qt::Key_Space) << " " << int(Qt::NoModifier);
-    QTest::newRow("Cyrillic") << int(Qt::Key_unknown) << "ж" << int(Qt::NoModifier);
-    QTest::newRow("outside the BMP") << int(Qt::Key_unknown) << "𝔸" << int(Qt::NoModifier);
+    const auto row = [](const char *name, Qt::Key key, const QString &text, int modifiers,
+                        const QStringList &events, const QString &shown, const QString &selected,
+                        int caret, const QString &thenTyping1) {
+        QTest::newRow(name) << int(key) << text << modifiers << events << shown << selected << caret
+                            << thenTyping1;
+    };
+    const QString get = QStringLiteral("Get 3,2 3A");
+    const int none = Qt::NoModifier;
+    row("return selects all", Qt::Key_Return, "\r", none, {get}, "3A", "3A", 2, "1");
+    row("keypad enter selects all", Qt::Key_Enter, "\r", int(Qt::KeypadModifier), {get}, "3A", "3A",
+        2, "1");
+    row("F2 puts the caret at the end", Qt::Key_F2, "", none, {get}, "3A", "", 2, "3A1");
+    row("backspace empties the cell", Qt::Key_Backspace, "\b", none, {get, "Set 3,2 "}, "", "", 0,
+        "1");
+    row("a digit replaces the text", Qt::Key_4, "4", none, {get, "Set 3,2 4"}, "4", "", 1, "41");
+    row("a keypad digit", Qt::Key_7, "7", int(Qt::KeypadModifier), {get, "Set 3,2 7"}, "7", "", 1,
+        "71");
+    row("a capital", Qt::Key_F, "F", int(Qt::ShiftModifier), {get, "Set 3,2 F"}, "F", "", 1, "F1");
+    row("a blank", Qt::Key_Space, " ", none, {get, "Set 3,2  "}, " ", "", 1, " 1");
+    row("a Cyrillic letter", Qt::Key_unknown, "ж", none, {get, "Set 3,2 ж"}, "ж", "", 1, "ж1");
+    row("a character outside the BMP", Qt::Key_unknown, "𝔸", none, {get, "Set 3,2 𝔸"}, "𝔸", "", 2,
+        "𝔸1");
 }
 
-void TestStringGrid::typedCharacters()
+void TestStringGrid::editingKeysOpenEditor()
 {
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(int, modifiers);
-
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
-    QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 " + text}));
-    QCOMPARE(m_grid->Cells(1, 1), text);
-    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
-}
-
-void TestStringGrid::openingKeys_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<int>("caret");
-
-    QTest::newRow("return") << int(Qt::Key_Return) << "3A" << 2;
-    QTest::newRow("enter") << int(Qt::Key_Enter) << "3A" << 2;
-    QTest::newRow("F2") << int(Qt::Key_F2) << "" << 2;
-}
-
-void TestStringGrid::openingKeys()
-{
-    QFETCH(int, key);
+    QFETCH(QStringList, events);
+    QFETCH(QString, shown);
     QFETCH(QString, selected);
     QFETCH(int, caret);
+    QFETCH(QString, thenTyping1);
 
     m_grid->setCells(3, 2, QStringLiteral("3A"));
     goTo(3, 2);
-    pressKey(Qt::Key(key));
-    QCOMPARE(m_events, QStringList {"Get 3,2 3A"});
+    QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_events, events);
     QLineEdit *editor = m_grid->InplaceEditor();
     QVERIFY(m_grid->EditorMode());
     QVERIFY(editor->isVisible());
     QCOMPARE(QApplication::focusWidget(), editor);
-    QCOMPARE(editor->text(), QStringLiteral("3A"));
+    QCOMPARE(editor->geometry(), m_grid->visualRect(m_grid->model()->index(2, 3)));
+    QCOMPARE(editor->text(), shown);
     QCOMPARE(editor->selectedText(), selected);
     QCOMPARE(editor->cursorPosition(), caret);
-    QCOMPARE(editor->geometry(), m_grid->visualRect(m_grid->model()->index(2, 3)));
+    QCOMPARE(m_grid->Cells(3, 2), events.size() > 1 ? shown : QStringLiteral("3A"));
+
+    type(QStringLiteral("1"));
+    QCOMPARE(m_events, events + QStringList {"Set 3,2 " + thenTyping1});
+    QCOMPARE(m_grid->Cells(3, 2), thenTyping1);
+    QCOMPARE(editor->text(), thenTyping1);
 }
 
-void TestStringGrid::getEditTextHandlerChangesShownValue()
+// How the editor closes, and the order of the handlers it raises meanwhile: a move by key or
+// wheel selects the new cell first, a click closes the editor first.
+enum class Closing { Return, KeypadEnter, Down, Up, PageDown, PageUp, WheelDown, Click };
+
+void TestStringGrid::closingOrder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("closing");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("newCol");
+    QTest::addColumn<int>("newRow");
+
+    const auto row = [](const char *name, const char *typed, Closing closing,
+                        const QStringList &events, int newCol, int newRow) {
+        QTest::newRow(name) << QString::fromLatin1(typed) << int(closing) << events << newCol
+                            << newRow;
+    };
+    const QStringList typed7 {"Get 2,5 3A", "Set 2,5 7"};
+    row("return", "7", Closing::Return, typed7 + QStringList {"Set 2,5 7"}, 2, 5);
+    row("keypad enter", "7", Closing::KeypadEnter, typed7 + QStringList {"Set 2,5 7"}, 2, 5);
+    row("return, nothing typed", "", Closing::Return, {"Get 2,5 3A", "Set 2,5 3A"}, 2, 5);
+    row("down", "7", Closing::Down, typed7 + QStringList {"Select 2,6", "Set 2,5 7"}, 2, 6);
+    row("up", "7", Closing::Up, typed7 + QStringList {"Select 2,4", "Set 2,5 7"}, 2, 4);
+    row("page down", "7", Closing::PageDown, typed7 + QStringList {"Select 2,16", "Set 2,5 7"}, 2,
+        16);
+    row("page up", "7", Closing::PageUp, typed7 + QStringList {"Select 2,1", "Set 2,5 7"}, 2, 1);
+    row("wheel over the editor", "7", Closing::WheelDown,
+        typed7 + QStringList {"Select 2,6", "Set 2,5 7"}, 2, 6);
+    row("click on another cell", "7", Closing::Click,
+        typed7 + QStringList {"Set 2,5 7", "Select 4,4"}, 4, 4);
+}
+
+void TestStringGrid::closingOrder()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, closing);
+    QFETCH(QStringList, events);
+    QFETCH(int, newCol);
+    QFETCH(int, newRow);
+
+    m_grid->setCells(2, 5, QStringLiteral("3A"));
+    goTo(2, 5);
+    if (typed.isEmpty())
+        pressKey(Qt::Key_Return);
+    else
+        type(typed);
+    QVERIFY(m_grid->EditorMode());
+    switch (Closing(closing)) {
+    case Closing::Return:
+        pressKey(Qt::Key_Return);
+        break;
+    case Closing::KeypadEnter:
+        pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case Closing::Down:
+        pressKey(Qt::Key_Down);
+        break;
+    case Closing::Up:
+        pressKey(Qt::Key_Up);
+        break;
+    case Closing::PageDown:
+        pressKey(Qt::Key_PageDown);
+        break;
+    case Closing::PageUp:
+        pressKey(Qt::Key_PageUp);
+        break;
+    case Closing::WheelDown:
+        wheelOn(m_grid->InplaceEditor(), -120);
+        break;
+    case Closing::Click:
+        click(4, 4);
+        break;
+    }
+    QCOMPARE(m_events, events);
+    QVERIFY(!m_grid->EditorMode());
+    QVERIFY(!m_grid->InplaceEditor()->isVisible());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->Col(), newCol);
+    QCOMPARE(m_grid->Row(), newRow);
+    QCOMPARE(m_grid->Cells(2, 5), typed.isEmpty() ? QStringLiteral("3A") : typed);
+}
+
+// Where the focus can go while the editor is open on (2, 2): to another control of the window,
+// which closes the editor before that control acts, or to places that leave it open, after which
+// typing goes on in the editor.
+enum class FocusMove {
+    Tab,
+    ShiftTab,
+    Backtab,
+    ButtonClick,
+    ProgramFocusesButton,
+    ModalDialog,
+    Menu,
+    PopupWithField,
+    GridTakesFocus,
+    ClickOnAddress,
+    ClickOnHeader,
+    ClickPastCells
+};
+
+void TestStringGrid::focusLeavingEditor_data()
+{
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QStringList>("events");
+
+    const auto row = [](const char *name, FocusMove move, const QStringList &events) {
+        QTest::newRow(name) << int(move) << events;
+    };
+    const QStringList closed {"Set 2,2 3A"};
+    row("tab", FocusMove::Tab, closed);
+    row("shift+tab", FocusMove::ShiftTab, closed);
+    row("backtab", FocusMove::Backtab, closed);
+    row("a click on a button closes before it acts", FocusMove::ButtonClick,
+        closed + QStringList {"Clicked"});
+    row("the program focuses a button", FocusMove::ProgramFocusesButton, closed);
+    row("modal dialog", FocusMove::ModalDialog, {});
+    row("menu", FocusMove::Menu, {});
+    row("popup with a field of its own", FocusMove::PopupWithField, {});
+    row("the grid itself", FocusMove::GridTakesFocus, {});
+    row("click on the address column", FocusMove::ClickOnAddress, {});
+    row("click on the header row", FocusMove::ClickOnHeader, {});
+    row("click past the cells", FocusMove::ClickPastCells, {});
+}
+
+void TestStringGrid::focusLeavingEditor()
+{
+    QFETCH(int, move);
+    QFETCH(QStringList, events);
+
+    connect(m_button, &QPushButton::clicked, this, [this] { m_events << "Clicked"; });
+    openEditorOn(2, 2, QStringLiteral("3A"));
+    QMenu menu(m_window.get());
+    menu.addAction(QStringLiteral("Item"));
+    QWidget fieldPopup(m_window.get(), Qt::Popup);
+    auto *field = new QLineEdit(&fieldPopup);
+    field->setFocus();
+    QDialog dialog(m_window.get());
+    switch (FocusMove(move)) {
+    case FocusMove::Tab:
+        pressKey(Qt::Key_Tab);
+        break;
+    case FocusMove::ShiftTab:
+        pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        break;
+    case FocusMove::Backtab:
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case FocusMove::ButtonClick:
+        QTest::mouseClick(m_button, Qt::LeftButton);
+        break;
+    case FocusMove::ProgramFocusesButton:
+        m_button->setFocus();
+        break;
+    case FocusMove::ModalDialog: {
+        bool dialogWasActive = false;
+        bool editingDuringDialog = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialogWasActive = QTest::qWaitForWindowActive(&dialog);
+            editingDuringDialog = m_grid->EditorMode();
+            dialog.accept();
+        });
+        dialog.exec();
+        QVERIFY(dialogWasActive);
+        QVERIFY(editingDuringDialog);
+        // The window system hands the activation back to the window when the dialog closes.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_window.get(); }));
+        break;
+    }
+    case FocusMove::Menu:
+    case FocusMove::PopupWithField: {
+        const bool takesFocus = FocusMove(move) == FocusMove::PopupWithField;
+        QWidget *popup = takesFocus ? &fieldPopup : static_cast<QWidget *>(&menu);
+        popup->move(m_window->mapToGlobal(QPoint(300, 300)));
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        if (takesFocus)
+            QCOMPARE(QApplication::focusWidget(), field);
+        popup->close();
+        break;
+    }
+    case FocusMove::GridTakesFocus:
+        m_grid->setFocus();
+        break;
+    case FocusMove::ClickOnAddress:
+        click(0, 2);
+        break;
+    case FocusMove::ClickOnHeader:
+        click(2, 0);
+        break;
+    case FocusMove::ClickPastCells:
+        clickAt(QPoint(730, 100));
+        break;
+    }
+    QCOMPARE(m_events, events);
+    if (!events.isEmpty()) {
+        QVERIFY(!m_grid->EditorMode());
+        QVERIFY(!m_grid->InplaceEditor()->isVisible());
+        QVERIFY(m_button->hasFocus());
+        return;
+    }
+    QVERIFY(m_grid->EditorMode());
+    if (FocusMove(move) != FocusMove::GridTakesFocus)
+        QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+    // Keys go on into the editor, even those that reached the grid.
+    pressKey(Qt::Key_End);
+    type(QStringLiteral("5"));
+    QCOMPARE(m_events, QStringList {"Set 2,2 3A5"});
+    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
+}
+
+void TestStringGrid::getEditTextChangesEditorValue()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
     m_grid->OnGetEditText = [this](int col, int row, QString &value) {
@@ -660,26 +860,7 @@ void TestStringGrid::getEditTextHandlerChangesShownValue()
     QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("7F"));
 }
 
-void TestStringGrid::f2KeepsText()
-{
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
-    pressKey(Qt::Key_F2);
-    type(QStringLiteral("B"));
-    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 3AB"}));
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("3AB"));
-}
-
-void TestStringGrid::backspaceEmptiesCell()
-{
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
-    pressKey(Qt::Key_Backspace);
-    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 "}));
-    QCOMPARE(m_grid->Cells(1, 1), QString());
-    QVERIFY(m_grid->EditorMode());
-    QCOMPARE(m_grid->InplaceEditor()->text(), QString());
-}
-
-void TestStringGrid::escapeDoesNothing()
+void TestStringGrid::escapeKeepsEditing()
 {
     m_grid->setCells(1, 1, QStringLiteral("3A"));
     type(QStringLiteral("4"));
@@ -696,26 +877,7 @@ void TestStringGrid::escapeDoesNothing()
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
 }
 
-void TestStringGrid::enterCloses()
-{
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
-    type(QStringLiteral("4"));
-    pressKey(Qt::Key_Return);
-    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 4"}));
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(!m_grid->InplaceEditor()->isVisible());
-    QVERIFY(m_grid->hasFocus());
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
-
-    m_events.clear();
-    pressKey(Qt::Key_Return);
-    pressKey(Qt::Key_Enter);
-    QCOMPARE(m_events, QStringList({"Get 1,1 4", "Set 1,1 4"}));
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(m_grid->hasFocus());
-}
-
-void TestStringGrid::caretKeysStayInEditor_data()
+void TestStringGrid::caretKeysMoveInsideEditor_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -730,7 +892,7 @@ void TestStringGrid::caretKeysStayInEditor_data()
     QTest::newRow("ctrl+left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << 0;
 }
 
-void TestStringGrid::caretKeysStayInEditor()
+void TestStringGrid::caretKeysMoveInsideEditor()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -750,38 +912,7 @@ void TestStringGrid::caretKeysStayInEditor()
     QCOMPARE(m_grid->Row(), 5);
 }
 
-void TestStringGrid::keyboardMoveWhileEditing_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("newRow");
-
-    QTest::newRow("down") << int(Qt::Key_Down) << 6;
-    QTest::newRow("up") << int(Qt::Key_Up) << 4;
-    QTest::newRow("page down") << int(Qt::Key_PageDown) << 16;
-    QTest::newRow("page up") << int(Qt::Key_PageUp) << 1;
-}
-
-void TestStringGrid::keyboardMoveWhileEditing()
-{
-    QFETCH(int, key);
-    QFETCH(int, newRow);
-
-    m_grid->setCells(2, 5, QStringLiteral("3A"));
-    goTo(2, 5);
-    type(QStringLiteral("7"));
-    pressKey(Qt::Key(key));
-    QCOMPARE(m_events,
-             QStringList({"Get 2,5 3A", "Set 2,5 7", QStringLiteral("Select 2,%1").arg(newRow),
-                          "Set 2,5 7"}));
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(!m_grid->InplaceEditor()->isVisible());
-    QVERIFY(m_grid->hasFocus());
-    QCOMPARE(m_grid->Col(), 2);
-    QCOMPARE(m_grid->Row(), newRow);
-    QCOMPARE(m_grid->Cells(2, 5), QStringLiteral("7"));
-}
-
-void TestStringGrid::keyboardMoveAtEdgeKeepsEditor()
+void TestStringGrid::moveKeyAtEdgeKeepsEditor()
 {
     goTo(4, 16);
     type(QStringLiteral("7"));
@@ -806,56 +937,7 @@ void TestStringGrid::refusedMoveKeepsEditor()
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
 }
 
-void TestStringGrid::wheelOverEditor()
-{
-    openEditorOn(3, 3, QStringLiteral("3A"));
-    wheelOn(m_grid->InplaceEditor(), -120);
-    QCOMPARE(m_events, QStringList({"Select 3,4", "Set 3,3 3A"}));
-    QVERIFY(!m_grid->EditorMode());
-    QCOMPARE(m_grid->Row(), 4);
-    QVERIFY(m_grid->hasFocus());
-}
-
-void TestStringGrid::clickWhileEditing()
-{
-    m_grid->setCells(2, 5, QStringLiteral("3A"));
-    goTo(2, 5);
-    type(QStringLiteral("7"));
-    click(4, 4);
-    QCOMPARE(m_events, QStringList({"Get 2,5 3A", "Set 2,5 7", "Set 2,5 7", "Select 4,4"}));
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(!m_grid->InplaceEditor()->isVisible());
-    QVERIFY(m_grid->hasFocus());
-    QCOMPARE(m_grid->Col(), 4);
-    QCOMPARE(m_grid->Row(), 4);
-}
-
-void TestStringGrid::clickOnFixedCellWhileEditing()
-{
-    openEditorOn(2, 2, QStringLiteral("3A"));
-    click(0, 2);
-    click(2, 0);
-    clickAt(QPoint(730, 100));
-    QVERIFY(m_events.isEmpty());
-    QVERIFY(m_grid->EditorMode());
-    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
-    type(QStringLiteral("5"));
-    QCOMPARE(m_events, QStringList {"Set 2,2 3A5"});
-}
-
-void TestStringGrid::keysOnGridWhileEditing()
-{
-    openEditorOn(2, 2, QStringLiteral("3A"));
-    m_grid->setFocus();
-    QVERIFY(m_grid->EditorMode());
-    QVERIFY(m_events.isEmpty());
-    pressKey(Qt::Key_End);
-    type(QStringLiteral("5"));
-    QCOMPARE(m_events, QStringList {"Set 2,2 3A5"});
-    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
-}
-
-void TestStringGrid::tabLeavesGrid_data()
+void TestStringGrid::tabGoesRoundWindow_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -865,7 +947,7 @@ void TestStringGrid::tabLeavesGrid_data()
     QTest::newRow("backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
 }
 
-void TestStringGrid::tabLeavesGrid()
+void TestStringGrid::tabGoesRoundWindow()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -879,109 +961,7 @@ void TestStringGrid::tabLeavesGrid()
     QCOMPARE(m_grid->Row(), 1);
 }
 
-void TestStringGrid::tabFromEditor_data()
-{
-    tabLeavesGrid_data();
-}
-
-void TestStringGrid::tabFromEditor()
-{
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
-    type(QStringLiteral("4"));
-    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 4", "Set 1,1 4"}));
-    QVERIFY(m_button->hasFocus());
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(!m_grid->InplaceEditor()->isVisible());
-
-    pressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY(m_grid->hasFocus());
-    QVERIFY(!m_grid->EditorMode());
-}
-
-void TestStringGrid::buttonClickClosesFirst()
-{
-    connect(m_button, &QPushButton::clicked, this, [this] { m_events << "Clicked"; });
-    openEditorOn(1, 1, QStringLiteral("3A"));
-    type(QStringLiteral("4"));
-    QTest::mouseClick(m_button, Qt::LeftButton);
-    QCOMPARE(m_events, QStringList({"Set 1,1 4", "Set 1,1 4", "Clicked"}));
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(m_button->hasFocus());
-}
-
-void TestStringGrid::programmaticFocusCloses()
-{
-    openEditorOn(1, 1, QStringLiteral("3A"));
-    m_button->setFocus();
-    QCOMPARE(m_events, QStringList {"Set 1,1 3A"});
-    QVERIFY(!m_grid->EditorMode());
-    QVERIFY(m_button->hasFocus());
-}
-
-void TestStringGrid::modalDialogKeepsEditor()
-{
-    openEditorOn(1, 1, QStringLiteral("3A"));
-    type(QStringLiteral("4"));
-    m_events.clear();
-
-    bool dialogWasActive = false;
-    bool editingDuringDialog = false;
-    QDialog dialog(m_window.get());
-    QTimer::singleShot(0, &dialog, [&] {
-        dialogWasActive = QTest::qWaitForWindowActive(&dialog);
-        editingDuringDialog = m_grid->EditorMode();
-        dialog.accept();
-    });
-    dialog.exec();
-    QVERIFY(dialogWasActive);
-    QVERIFY(editingDuringDialog);
-
-    // The window system hands the activation back to the window when the dialog closes.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_window.get(); }));
-    QVERIFY(m_events.isEmpty());
-    QVERIFY(m_grid->EditorMode());
-    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
-    type(QStringLiteral("1"));
-    QCOMPARE(m_events, QStringList {"Set 1,1 41"});
-}
-
-void TestStringGrid::popupKeepsEditor_data()
-{
-    QTest::addColumn<bool>("popupTakesFocus");
-
-    QTest::newRow("menu") << false;
-    QTest::newRow("popup with a field of its own") << true;
-}
-
-void TestStringGrid::popupKeepsEditor()
-{
-    QFETCH(bool, popupTakesFocus);
-
-    openEditorOn(1, 1, QStringLiteral("3A"));
-    QMenu menu(m_window.get());
-    menu.addAction(QStringLiteral("Item"));
-    QWidget fieldPopup(m_window.get(), Qt::Popup);
-    auto *field = new QLineEdit(&fieldPopup);
-    field->setFocus();
-    QWidget *popup = popupTakesFocus ? &fieldPopup : static_cast<QWidget *>(&menu);
-    popup->move(m_window->mapToGlobal(QPoint(300, 300)));
-    popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
-    if (popupTakesFocus)
-        QCOMPARE(QApplication::focusWidget(), field);
-    popup->close();
-
-    QVERIFY(m_events.isEmpty());
-    QVERIFY(m_grid->EditorMode());
-    QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
-}
-
-void TestStringGrid::setCellsRefillsEditor()
+void TestStringGrid::settingEditedCellRefillsEditor()
 {
     openEditorOn(3, 3, QStringLiteral("3A"));
     type(QStringLiteral("4"));
@@ -1001,7 +981,7 @@ void TestStringGrid::setCellsRefillsEditor()
 // What marks a cell as edited by the user, and what forgets it.
 enum class AfterTyping { Nothing, EditorClosed, ProgramSetsText, EditsCleared };
 
-void TestStringGrid::editedCells_data()
+void TestStringGrid::editedMarks_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("after");
@@ -1020,7 +1000,7 @@ void TestStringGrid::editedCells_data()
     row("typed, then edits forgotten", "41", AfterTyping::EditsCleared, false, "41");
 }
 
-void TestStringGrid::editedCells()
+void TestStringGrid::editedMarks()
 {
     QFETCH(QString, typed);
     QFETCH(int, after);
@@ -1057,7 +1037,7 @@ void TestStringGrid::editedCells()
     QVERIFY(!m_grid->Edited(1, 1));
 }
 
-void TestStringGrid::setCellsElsewhere()
+void TestStringGrid::settingOtherCellsRaisesNothing()
 {
     m_grid->setCells(4, 4, QStringLiteral("12"));
     m_grid->setCells(0, 3, QStringLiteral("000020h"));
@@ -1075,7 +1055,7 @@ void TestStringGrid::setCellsElsewhere()
     QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("3A"));
 }
 
-void TestStringGrid::setCellsFailureReachesCaller()
+void TestStringGrid::refillFailureReachesCaller()
 {
     openEditorOn(1, 1, QStringLiteral("3A"));
     m_grid->OnGetEditText = [](int, int, QString &) { throw std::runtime_error("read failed"); };
@@ -1084,7 +1064,7 @@ void TestStringGrid::setCellsFailureReachesCaller()
     QVERIFY(g_shownFailures.isEmpty());
 }
 
-void TestStringGrid::longText_data()
+void TestStringGrid::longTextsEditedWhole_data()
 {
     QTest::addColumn<int>("length");
 
@@ -1092,7 +1072,7 @@ void TestStringGrid::longText_data()
     QTest::newRow("beyond QLineEdit's default limit") << 40000;
 }
 
-void TestStringGrid::longText()
+void TestStringGrid::longTextsEditedWhole()
 {
     QFETCH(int, length);
 
@@ -1109,7 +1089,7 @@ void TestStringGrid::longText()
     QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
 }
 
-void TestStringGrid::drawnTextIsAccessibleName()
+void TestStringGrid::drawnTextIsReadToScreenReader()
 {
     m_grid->setDrawnText(17, [](const QString &text) {
         QString drawn = text;
@@ -1175,7 +1155,7 @@ void TestStringGrid::headersFollowFixedCells()
     QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("FFFFFFFF0h"));
 }
 
-void TestStringGrid::failingHandlerReachesDisplay()
+void TestStringGrid::failingSetEditTextShownAndEditingGoesOn()
 {
     tesmira::setExceptionDisplay(recordFailure);
     m_grid->setCells(1, 1, QStringLiteral("3A"));
@@ -1201,7 +1181,7 @@ void TestStringGrid::failingHandlerReachesDisplay()
     QCOMPARE(m_grid->Row(), 2);
 }
 
-void TestStringGrid::failingSelectKeepsCell()
+void TestStringGrid::failingSelectCellKeepsCell()
 {
     tesmira::setExceptionDisplay(recordFailure);
     m_grid->OnSelectCell = [](int, int, bool &) { throw std::runtime_error("select failed"); };
@@ -1211,6 +1191,184 @@ void TestStringGrid::failingSelectKeepsCell()
     QCOMPARE(m_grid->Col(), 1);
     QCOMPARE(m_grid->Row(), 1);
     QVERIFY(m_grid->hasFocus());
+}
+
+// A drawn-text or spoken-text function that fails while the grid is painted or read to a screen
+// reader: the cell shows its own text meanwhile, and the failure opens one error box once the
+// paint or the read is over, however often the cells are painted or read again; new cell texts
+// let a failure show again.
+void TestStringGrid::failingTextFunctionShowsOneBoxAfterPaint_data()
+{
+    QTest::addColumn<bool>("spoken");
+
+    QTest::newRow("drawn text, while painting") << false;
+    QTest::newRow("spoken text, while a screen reader reads") << true;
+}
+
+void TestStringGrid::failingTextFunctionShowsOneBoxAfterPaint()
+{
+    QFETCH(bool, spoken);
+
+    testing::ModalAnswerer answerer;
+    g_boxOwner = m_window.get();
+    tesmira::setExceptionDisplay(showInErrorBox);
+    m_grid->setCells(17, 3, QStringLiteral("AB"));
+    QAccessibleTableInterface *table
+        = QAccessible::queryAccessibleInterface(m_grid)->tableInterface();
+    QVERIFY(table);
+    const auto fail = [] { throw std::runtime_error("no glyphs"); };
+    if (spoken)
+        m_grid->setSpokenText([&](int, int, const QString &) -> QString {
+            fail();
+            return {};
+        });
+    else
+        m_grid->setDrawnText(17, [&](const QString &) -> QString {
+            fail();
+            return {};
+        });
+    // Each round paints or reads the cells twice, as a page display or a screen reader does; the
+    // cell reads its own text meanwhile.
+    QStringList heard;
+    const auto paintOrRead = [&] {
+        g_insidePaint = true;
+        for (int round = 0; round < 2; ++round) {
+            if (spoken)
+                heard << table->cellAt(3, 17)->text(QAccessible::Name);
+            else
+                m_grid->viewport()->repaint();
+        }
+        g_insidePaint = false;
+    };
+
+    paintOrRead();
+    QVERIFY(g_boxesOpenedInsidePaint.isEmpty());
+    if (!spoken)
+        QVERIFY(!inkBounds(17, 3).isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return answerer.boxes.size() == 1; }));
+    QCOMPARE(answerer.texts(), QStringList {"no glyphs"});
+    QCOMPARE(g_boxesOpenedInsidePaint, QList<bool> {false});
+
+    paintOrRead();
+    QTest::qWait(50);
+    QCOMPARE(answerer.boxes.size(), 1);
+
+    m_grid->setCells(17, 3, QStringLiteral("CD"));
+    paintOrRead();
+    QVERIFY(QTest::qWaitFor([&] { return answerer.boxes.size() == 2; }));
+    QCOMPARE(g_boxesOpenedInsidePaint, QList<bool>({false, false}));
+    if (spoken)
+        QCOMPARE(heard, QStringList({"AB", "AB", "AB", "AB", "CD", "CD"}));
+}
+
+// A handler may replace itself while it runs: the running one lives on to its end, and the next
+// event goes to the new one.
+enum class Handler { SelectCell, GetEditText, SetEditText, Enter };
+
+void TestStringGrid::handlerMayReplaceItself_data()
+{
+    QTest::addColumn<int>("handler");
+
+    QTest::newRow("OnSelectCell") << int(Handler::SelectCell);
+    QTest::newRow("OnGetEditText") << int(Handler::GetEditText);
+    QTest::newRow("OnSetEditText") << int(Handler::SetEditText);
+    QTest::newRow("OnEnter") << int(Handler::Enter);
+}
+
+void TestStringGrid::handlerMayReplaceItself()
+{
+    QFETCH(int, handler);
+
+    m_grid->OnSelectCell = nullptr;
+    m_grid->OnGetEditText = nullptr;
+    m_grid->OnSetEditText = nullptr;
+    // Long enough to live on the heap, so that reading it from a destroyed closure is caught.
+    const QString first = QStringLiteral("first handler, after it replaced itself: ")
+        + QString(64, QLatin1Char('x'));
+    const auto second = [this] { m_events << QStringLiteral("second handler"); };
+    std::function<void()> raise;
+    switch (Handler(handler)) {
+    case Handler::SelectCell:
+        m_grid->OnSelectCell = [this, first, second](int, int, bool &) {
+            m_grid->OnSelectCell = [second](int, int, bool &) { second(); };
+            m_events << first;
+        };
+        raise = [this] { pressKey(Qt::Key_Right); };
+        break;
+    case Handler::GetEditText:
+        m_grid->OnGetEditText = [this, first, second](int, int, QString &) {
+            m_grid->OnGetEditText = [second](int, int, QString &) { second(); };
+            m_events << first;
+        };
+        raise = [this] {
+            pressKey(Qt::Key_F2);
+            pressKey(Qt::Key_Return);
+        };
+        break;
+    case Handler::SetEditText:
+        m_grid->OnSetEditText = [this, first, second](int, int, const QString &) {
+            m_grid->OnSetEditText = [second](int, int, const QString &) { second(); };
+            m_events << first;
+        };
+        raise = [this] { type(QStringLiteral("4")); };
+        break;
+    case Handler::Enter:
+        m_grid->OnEnter = [this, first, second] {
+            m_grid->OnEnter = second;
+            m_events << first;
+        };
+        raise = [this] {
+            m_button->setFocus();
+            m_grid->setFocus();
+        };
+        break;
+    }
+    raise();
+    raise();
+    QCOMPARE(m_events, QStringList({first, "second handler"}));
+}
+
+// A column's width or a row's height moves the cells after it; a negative size counts as 0.
+void TestStringGrid::sizesMoveFollowingCells_data()
+{
+    QTest::addColumn<bool>("column");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<QRect>("sizedCell");
+    QTest::addColumn<QRect>("nextCell");
+
+    // Cell (1, 3) or (2, 1) is sized; the one after it moves.
+    QTest::newRow("taller row") << false << 30 << 30 << QRect(61, 51, 30, 30)
+                                << QRect(61, 82, 30, 16);
+    QTest::newRow("negative row height")
+        << false << -5 << 0 << QRect(61, 51, 30, 0) << QRect(61, 52, 30, 16);
+    QTest::newRow("wider column") << true << 50 << 50 << QRect(92, 17, 50, 16)
+                                  << QRect(143, 17, 30, 16);
+    QTest::newRow("negative column width")
+        << true << -5 << 0 << QRect(92, 17, 0, 16) << QRect(93, 17, 30, 16);
+}
+
+void TestStringGrid::sizesMoveFollowingCells()
+{
+    QFETCH(bool, column);
+    QFETCH(int, size);
+    QFETCH(int, reported);
+    QFETCH(QRect, sizedCell);
+    QFETCH(QRect, nextCell);
+
+    const auto rect
+        = [&](int col, int row) { return m_grid->visualRect(m_grid->model()->index(row, col)); };
+    if (column) {
+        m_grid->setColWidths(2, size);
+        QCOMPARE(m_grid->ColWidths(2), reported);
+        QCOMPARE(rect(2, 1), sizedCell);
+        QCOMPARE(rect(3, 1), nextCell);
+    } else {
+        m_grid->setRowHeights(3, size);
+        QCOMPARE(m_grid->RowHeights(3), reported);
+        QCOMPARE(rect(1, 3), sizedCell);
+        QCOMPARE(rect(1, 4), nextCell);
+    }
 }
 
 QTEST_MAIN(TestStringGrid)

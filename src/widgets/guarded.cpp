@@ -1,6 +1,10 @@
 #include "widgets/guarded.hpp"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstdio>
+#include <stdexcept>
 
 namespace tesmira {
 
@@ -24,6 +28,34 @@ void showException(const std::exception &error) noexcept
     } catch (...) {
         // The display itself failed (out of memory); there is nowhere left to report it.
     }
+}
+
+void showException(const std::exception_ptr &failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        showException(error);
+    } catch (...) {
+        showException(std::runtime_error("Unknown exception"));
+    }
+}
+
+void DeferredFailure::defer(std::exception_ptr failure) noexcept
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    try {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (application
+            && QMetaObject::invokeMethod(
+                application, [failure] { showException(failure); }, Qt::QueuedConnection))
+            return;
+    } catch (...) {
+        // Queuing needs memory; without it the failure is shown where it stands.
+    }
+    showException(failure);
 }
 
 } // namespace tesmira

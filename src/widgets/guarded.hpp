@@ -1,7 +1,7 @@
 #pragma once
 
 #include <exception>
-#include <stdexcept>
+#include <functional>
 #include <utility>
 
 namespace tesmira {
@@ -15,6 +15,10 @@ void setExceptionDisplay(ExceptionDisplay display) noexcept;
 // Hands a failure to the installed display; without one it is written to standard error.
 void showException(const std::exception &error) noexcept;
 
+// The same for a caught failure of any type: one that is no std::exception shows as
+// "Unknown exception".
+void showException(const std::exception_ptr &failure) noexcept;
+
 // Runs one event handler at a place where Qt calls the program; a failure ends it where it stands
 // and reaches the exception display, so nothing ever unwinds through Qt's frames.
 template<typename Handler>
@@ -22,11 +26,48 @@ void guarded(Handler &&handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
-    } catch (const std::exception &error) {
-        showException(error);
     } catch (...) {
-        showException(std::runtime_error("Unknown exception"));
+        showException(std::current_exception());
     }
 }
+
+// Calls an event handler through a copy of it, so that a handler that replaces or clears itself
+// while it runs does not destroy its own closure; does nothing when no handler is set.
+template<typename... Params, typename... Args>
+void raiseEvent(const std::function<void(Params...)> &handler, Args &&...args)
+{
+    if (const auto copy = handler)
+        copy(std::forward<Args>(args)...);
+}
+
+// Runs work at places where no box may open: inside painting, or inside a model's data() that
+// painting and a screen reader call. A failure there is shown by the exception display once the
+// event loop runs again, after the paint; failures after the first are dropped until rearm(), so
+// a function that fails on every repaint shows one box, not one per repaint. Queued failures are
+// shown even when this object is gone by then.
+class DeferredFailure
+{
+public:
+    // Runs `work`; returns false when it failed, so that the caller draws something harmless.
+    template<typename Work>
+    bool run(Work &&work) noexcept
+    {
+        try {
+            std::forward<Work>(work)();
+            return true;
+        } catch (...) {
+            defer(std::current_exception());
+            return false;
+        }
+    }
+
+    // Lets the next failure be shown: what failed has changed (new texts, a new function).
+    void rearm() noexcept { m_reported = false; }
+
+private:
+    void defer(std::exception_ptr failure) noexcept;
+
+    bool m_reported = false;
+};
 
 } // namespace tesmira

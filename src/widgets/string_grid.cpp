@@ -1,38 +1,29 @@
 #include "widgets/string_grid.hpp"
 
-#include "widgets/cell_painter.hpp"
-#include "widgets/grid_accessibility.hpp"
+#include "widgets/cell_delegate.hpp"
+#include "widgets/cell_model.hpp"
+#include "widgets/grid_editor.hpp"
+#include "widgets/grid_navigation.hpp"
 #include "widgets/guarded.hpp"
 
-#include <QAbstractItemDelegate>
-#include <QAbstractTableModel>
-#include <QApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPen>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <stdexcept>
 
 namespace tesmira {
 
 namespace {
 
-constexpr int FirstCol = StringGrid::FixedCols;
-constexpr int LastCol = StringGrid::ColCount - 1;
-constexpr int FirstRow = StringGrid::FixedRows;
-constexpr int LastRow = StringGrid::RowCount - 1;
 constexpr int GridLineWidth = 1;
-constexpr int TextIndent = StringGrid::TextIndent;
 constexpr int WheelNotch = 120;
+// Every non-fixed row is in view, so a page is all of them.
+constexpr int PageRows = StringGrid::RowCount - StringGrid::FixedRows;
 
 void checkCol(int col)
 {
@@ -47,366 +38,51 @@ void checkCell(int col, int row)
         throw std::out_of_range("Grid index out of range");
 }
 
-bool isFixed(int col, int row) noexcept
-{
-    return col < FirstCol || row < FirstRow;
-}
-
-// The current cell and the other corner of the range stretched with Shift.
-struct Cursor
-{
-    int col = FirstCol;
-    int row = FirstRow;
-    int anchorCol = FirstCol;
-    int anchorRow = FirstRow;
-
-    [[nodiscard]] bool inRange(int c, int r) const noexcept
-    {
-        return c >= std::min(col, anchorCol) && c <= std::max(col, anchorCol)
-            && r >= std::min(row, anchorRow) && r <= std::max(row, anchorRow);
-    }
-};
-
-// The cell texts, and what each column shows of them.
-class CellModel final : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent) const override
-    {
-        return parent.isValid() ? 0 : StringGrid::RowCount;
-    }
-
-    [[nodiscard]] int columnCount(const QModelIndex &parent) const override
-    {
-        return parent.isValid() ? 0 : StringGrid::ColCount;
-    }
-
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole)
-            return text(index.column(), index.row());
-        if (role == Qt::AccessibleTextRole)
-            return spokenText(index.column(), index.row());
-        return {};
-    }
-
-    // A screen reader's headers: the fixed row's and the fixed column's cells.
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role) const override
-    {
-        const bool columns = orientation == Qt::Horizontal;
-        if (section < 0 || section >= (columns ? StringGrid::ColCount : StringGrid::RowCount))
-            return {};
-        const QString &fixedCell = columns ? text(section, 0) : text(0, section);
-        return m_headers.headerData(orientation, section, fixedCell, role);
-    }
-
-    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
-    }
-
-    [[nodiscard]] const QString &text(int col, int row) const
-    {
-        return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-    }
-
-    // Whether the user changed the cell's text in the editor since the program last set it.
-    [[nodiscard]] bool edited(int col, int row) const
-    {
-        return m_edited[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-    }
-
-    void clearEdited() noexcept { m_edited = {}; }
-
-    // A text the user typed.
-    void setEditedText(int col, int row, const QString &text)
-    {
-        setText(col, row, text);
-        m_edited[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = true;
-    }
-
-    // A text the program sets.
-    void setText(int col, int row, const QString &text)
-    {
-        m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = text;
-        m_edited[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = false;
-        const QModelIndex cell = index(row, col);
-        emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
-        if (row < StringGrid::FixedRows)
-            emit headerDataChanged(Qt::Horizontal, col, col);
-        if (col < StringGrid::FixedCols)
-            emit headerDataChanged(Qt::Vertical, row, row);
-    }
-
-    void setColumnHeaderName(int col, const QString &name)
-    {
-        m_headers.setColumnName(col, name);
-        emit headerDataChanged(Qt::Horizontal, col, col);
-    }
-
-    // What is drawn in the cell; a failing drawn-text function leaves the text itself.
-    [[nodiscard]] QString shownText(int col, int row) const
-    {
-        const QString &cellText = text(col, row);
-        const auto &drawnText = m_drawnText[static_cast<std::size_t>(col)];
-        if (!drawnText)
-            return cellText;
-        QString shown = cellText;
-        guarded([&] { shown = drawnText(cellText); });
-        return shown;
-    }
-
-    [[nodiscard]] QString spokenText(int col, int row) const
-    {
-        QString spoken = shownText(col, row);
-        if (m_spokenText)
-            guarded([&] { spoken = m_spokenText(col, row, spoken); });
-        return spoken;
-    }
-
-    void setSpokenText(std::function<QString(int, int, const QString &)> spokenText)
-    {
-        m_spokenText = std::move(spokenText);
-        emit dataChanged(index(0, 0), index(StringGrid::RowCount - 1, StringGrid::ColCount - 1),
-                         {Qt::AccessibleTextRole});
-    }
-
-    [[nodiscard]] bool condensed(int col) const
-    {
-        return m_condensed[static_cast<std::size_t>(col)];
-    }
-
-    void setCondensed(int col, bool condensed)
-    {
-        m_condensed[static_cast<std::size_t>(col)] = condensed;
-        emit dataChanged(index(0, col), index(StringGrid::RowCount - 1, col), {Qt::DisplayRole});
-    }
-
-    void setDrawnText(int col, std::function<QString(const QString &)> drawnText)
-    {
-        m_drawnText[static_cast<std::size_t>(col)] = std::move(drawnText);
-        emit dataChanged(index(0, col), index(StringGrid::RowCount - 1, col),
-                         {Qt::DisplayRole, Qt::AccessibleTextRole});
-    }
-
-private:
-    std::array<std::array<QString, StringGrid::ColCount>, StringGrid::RowCount> m_cells;
-    std::array<std::array<bool, StringGrid::ColCount>, StringGrid::RowCount> m_edited {};
-    std::array<std::function<QString(const QString &)>, StringGrid::ColCount> m_drawnText;
-    std::function<QString(int, int, const QString &)> m_spokenText;
-    std::array<bool, StringGrid::ColCount> m_condensed {};
-    GridHeaders m_headers;
-};
-
-// Draws a cell: fixed cells in the button colour, the Shift range highlighted, the current cell
-// framed while the grid has the focus, the text in one line from 2 pixels inside the corner
-// (drawCellText).
-class CellDelegate final : public QAbstractItemDelegate
-{
-public:
-    CellDelegate(const CellModel *model, const Cursor *cursor, const QLineEdit *editor,
-                 QObject *parent)
-        : QAbstractItemDelegate(parent)
-        , m_model(model)
-        , m_cursor(cursor)
-        , m_editor(editor)
-    { }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        const int col = index.column();
-        const int row = index.row();
-        const bool fixed = isFixed(col, row);
-        const bool focused = option.widget && (option.widget->hasFocus() || m_editor->hasFocus());
-        const bool current = col == m_cursor->col && row == m_cursor->row;
-        const bool highlighted = !fixed && m_cursor->inRange(col, row) && !(current && focused);
-
-        const QPalette &palette = option.palette;
-        QPalette::ColorRole background = QPalette::Base;
-        QPalette::ColorRole foreground = QPalette::Text;
-        if (fixed) {
-            background = QPalette::Button;
-            foreground = QPalette::ButtonText;
-        } else if (highlighted) {
-            background = QPalette::Highlight;
-            foreground = QPalette::HighlightedText;
-        }
-
-        const QRect cell = option.rect;
-        painter->save();
-        painter->fillRect(cell, palette.color(background));
-        painter->setFont(option.font);
-        painter->setPen(palette.color(foreground));
-        const QRect textRect(cell.left() + TextIndent, cell.top() + TextIndent,
-                             std::max(0, cell.width() - TextIndent),
-                             std::max(0, cell.height() - TextIndent));
-        drawCellText(*painter, textRect, m_model->shownText(col, row), palette.color(background),
-                     m_model->condensed(col));
-        if (current && focused && !fixed) {
-            painter->setPen(QPen(palette.color(foreground), 0, Qt::DotLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(cell.adjusted(0, 0, -1, -1));
-        }
-        painter->restore();
-    }
-
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {StringGrid::DefaultColWidth, StringGrid::DefaultRowHeight};
-    }
-
-private:
-    const CellModel *m_model;
-    const Cursor *m_cursor;
-    const QLineEdit *m_editor;
-};
-
-bool isTypedText(const QKeyEvent *event)
-{
-    if (event->text().isEmpty()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    const QList<uint> codePoints = event->text().toUcs4();
-    return std::all_of(codePoints.begin(), codePoints.end(),
-                       [](uint codePoint) { return QChar::isPrint(codePoint); });
-}
-
-bool isEnter(int key) noexcept
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 struct StringGrid::Private
 {
     explicit Private(StringGrid *grid)
         : q(grid)
+        , model(new CellModel(grid))
+        , editor(grid, model,
+                 {[this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
+                  [this](int delta) { wheel(delta); }})
     { }
 
     StringGrid *q;
-    CellModel *model = nullptr;
-    QLineEdit *editor = nullptr;
-    Cursor cursor;
-    bool editing = false;
-    int editCol = FirstCol;
-    int editRow = FirstRow;
+    CellModel *model;
+    GridEditor editor;
     int wheelDelta = 0;
 
     [[nodiscard]] QModelIndex cellIndex(int col, int row) const { return model->index(row, col); }
 
-    [[nodiscard]] bool editorHasFocus() const
-    {
-        return editor->hasFocus() || q->window()->focusWidget() == editor;
-    }
-
     // Raises OnSelectCell and, when allowed, makes the cell current; false when nothing moved.
-    bool moveTo(int col, int row, bool extend)
+    bool moveTo(const GridCursor &target)
     {
-        col = std::clamp(col, FirstCol, LastCol);
-        row = std::clamp(row, FirstRow, LastRow);
-        if (col == cursor.col && row == cursor.row)
+        const GridCursor &cursor = model->cursor();
+        if (target.col == cursor.col && target.row == cursor.row)
             return false;
         bool canSelect = true;
-        if (q->OnSelectCell)
-            q->OnSelectCell(col, row, canSelect);
+        raiseEvent(q->OnSelectCell, target.col, target.row, canSelect);
         if (!canSelect)
             return false;
-        cursor.col = col;
-        cursor.row = row;
-        if (!extend) {
-            cursor.anchorCol = col;
-            cursor.anchorRow = row;
-        }
-        const QModelIndex current = cellIndex(col, row);
+        model->setCursor(target);
+        const QModelIndex current = cellIndex(target.col, target.row);
         q->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         q->scrollTo(current);
         q->viewport()->update();
         return true;
     }
 
-    // A move by key or wheel: the new cell is selected first, then the editor closes.
-    void keyboardMove(int col, int row, bool extend)
+    // Returns whether the key is one that moves the current cell.
+    bool keyMove(int key, Qt::KeyboardModifiers modifiers)
     {
-        if (moveTo(col, row, extend) && editing)
-            closeEditor();
-    }
-
-    void placeEditor() { editor->setGeometry(q->visualRect(cellIndex(editCol, editRow))); }
-
-    void openEditor(bool selectAll)
-    {
-        const int col = cursor.col;
-        const int row = cursor.row;
-        QString value = model->text(col, row);
-        editor->setText(value);
-        if (q->OnGetEditText)
-            q->OnGetEditText(col, row, value);
-        editor->setText(value);
-        if (selectAll)
-            editor->selectAll();
-        else
-            editor->end(false);
-        editCol = col;
-        editRow = row;
-        editing = true;
-        placeEditor();
-        editor->show();
-        editor->raise();
-        editor->setFocus(Qt::OtherFocusReason);
-    }
-
-    void refillEditor(const QString &text)
-    {
-        QString value = text;
-        editor->setText(value);
-        if (q->OnGetEditText)
-            q->OnGetEditText(editCol, editRow, value);
-        editor->setText(value);
-        editor->selectAll();
-    }
-
-    void closeEditor()
-    {
-        if (!editing)
-            return;
-        // Cleared first: the focus moves below must not close the editor a second time.
-        editing = false;
-        const QString text = editor->text();
-        // Hiding the focused editor would pass the focus on along the Tab chain.
-        if (editorHasFocus())
-            q->setFocus(Qt::OtherFocusReason);
-        editor->hide();
-        if (model->text(editCol, editRow) != text)
-            model->setEditedText(editCol, editRow, text);
-        if (q->OnSetEditText)
-            q->OnSetEditText(editCol, editRow, text);
-    }
-
-    void userEdited(const QString &text)
-    {
-        if (!editing)
-            return;
-        model->setEditedText(editCol, editRow, text);
-        if (q->OnSetEditText)
-            q->OnSetEditText(editCol, editRow, text);
-    }
-
-    void focusLeft(Qt::FocusReason reason)
-    {
-        if (!editing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return;
-        // A click on the cells hands the focus to the grid before the press is seen.
-        const QWidget *now = QApplication::focusWidget();
-        if (now == q || now == editor)
-            return;
-        closeEditor();
+        const auto target = navigate(key, modifiers, model->cursor(), CellModel::Shape, PageRows);
+        if (!target)
+            return false;
+        editor.moveByKey([&] { return moveTo(*target); });
+        return true;
     }
 
     void wheel(int delta)
@@ -414,49 +90,18 @@ struct StringGrid::Private
         wheelDelta += delta;
         while (wheelDelta >= WheelNotch) {
             wheelDelta -= WheelNotch;
-            keyboardMove(cursor.col, cursor.row - 1, false);
+            keyMove(Qt::Key_Up, Qt::NoModifier);
         }
         while (wheelDelta <= -WheelNotch) {
             wheelDelta += WheelNotch;
-            keyboardMove(cursor.col, cursor.row + 1, false);
-        }
-    }
-
-    // Up, Down, Page Up and Page Down move the current cell also from the editor.
-    bool verticalMove(const QKeyEvent *event)
-    {
-        const bool extend = event->modifiers() & Qt::ShiftModifier;
-        const int pageRows = LastRow - FirstRow + 1;
-        switch (event->key()) {
-        case Qt::Key_Up:
-            keyboardMove(cursor.col, cursor.row - 1, extend);
-            return true;
-        case Qt::Key_Down:
-            keyboardMove(cursor.col, cursor.row + 1, extend);
-            return true;
-        case Qt::Key_PageUp:
-            keyboardMove(cursor.col, cursor.row - pageRows, extend);
-            return true;
-        case Qt::Key_PageDown:
-            keyboardMove(cursor.col, cursor.row + pageRows, extend);
-            return true;
-        default:
-            return false;
+            keyMove(Qt::Key_Down, Qt::NoModifier);
         }
     }
 
     void gridKey(QKeyEvent *event)
     {
-        if (editing) {
-            // Keys the editor passed up go on to the window; keys that reached the grid while
-            // the editor is open belong to the editor.
-            if (editorHasFocus()) {
-                event->ignore();
-                return;
-            }
-            editor->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(editor, event);
-            event->accept();
+        if (editor.isOpen()) {
+            editor.takeGridKey(event);
             return;
         }
         if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
@@ -464,137 +109,27 @@ struct StringGrid::Private
             return;
         }
         event->accept();
-        if (verticalMove(event))
+        if (keyMove(event->key(), event->modifiers()) || editor.openByKey(event))
             return;
-        const bool extend = event->modifiers() & Qt::ShiftModifier;
-        const bool ctrl = event->modifiers() & Qt::ControlModifier;
-        switch (event->key()) {
-        case Qt::Key_Left:
-            keyboardMove(cursor.col - 1, cursor.row, extend);
-            return;
-        case Qt::Key_Right:
-            keyboardMove(cursor.col + 1, cursor.row, extend);
-            return;
-        case Qt::Key_Home:
-            keyboardMove(FirstCol, ctrl ? FirstRow : cursor.row, extend);
-            return;
-        case Qt::Key_End:
-            keyboardMove(LastCol, ctrl ? LastRow : cursor.row, extend);
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            openEditor(true);
-            return;
-        case Qt::Key_F2:
-            openEditor(false);
-            return;
-        case Qt::Key_Backspace:
-            openEditor(true);
-            QCoreApplication::sendEvent(editor, event);
-            return;
-        default:
-            break;
-        }
-        if (isTypedText(event)) {
-            openEditor(true);
-            // The key that opened the editor is its first input: it replaces the selected text.
-            QCoreApplication::sendEvent(editor, event);
-            return;
-        }
         event->ignore();
-    }
-
-    [[nodiscard]] static bool isEditorKey(const QKeyEvent *event) noexcept
-    {
-        if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            return true;
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            return event->modifiers() & Qt::ControlModifier;
-        default:
-            return false;
-        }
-    }
-
-    // Handles what the grid takes from the editor; `consumed` is settled before any handler runs,
-    // so a failing handler does not let the key through to the editor and back to the grid.
-    void editorEvent(QEvent *event, bool &consumed)
-    {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // Keeps the editor's keys from being taken as shortcuts of the window.
-            if (isEditorKey(static_cast<QKeyEvent *>(event))) {
-                event->accept();
-                consumed = true;
-            }
-            return;
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (!isEditorKey(key))
-                return;
-            key->accept();
-            consumed = true;
-            const bool shift = key->modifiers() & Qt::ShiftModifier;
-            // QLineEdit has no use for Ctrl+Home and Ctrl+End; in one line they mean Home and End.
-            if (key->key() == Qt::Key_Home)
-                editor->home(shift);
-            else if (key->key() == Qt::Key_End)
-                editor->end(shift);
-            else if (isEnter(key->key()))
-                closeEditor();
-            else
-                verticalMove(key);
-            return;
-        }
-        case QEvent::FocusOut:
-            focusLeft(static_cast<QFocusEvent *>(event)->reason());
-            return;
-        case QEvent::Wheel: {
-            auto *wheelEvent = static_cast<QWheelEvent *>(event);
-            const int delta = wheelEvent->angleDelta().y();
-            if (delta == 0)
-                return;
-            wheelEvent->accept();
-            consumed = true;
-            wheel(delta);
-            return;
-        }
-        default:
-            return;
-        }
     }
 
     void press(const QMouseEvent *event)
     {
         const QModelIndex index = q->indexAt(event->position().toPoint());
         const bool onCell = event->button() == Qt::LeftButton && index.isValid()
-            && !isFixed(index.column(), index.row());
+            && !CellModel::isFixed(index.column(), index.row());
         if (!onCell) {
-            if (editing)
-                editor->setFocus(Qt::MouseFocusReason);
+            editor.clickOutsideCells();
             return;
         }
-        const int col = index.column();
-        const int row = index.row();
-        if (col == cursor.col && row == cursor.row) {
-            if (editing)
-                editor->setFocus(Qt::MouseFocusReason);
-            else
-                openEditor(true);
+        GridCursor target {index.column(), index.row(), index.column(), index.row()};
+        const GridCursor &cursor = model->cursor();
+        if (target.col == cursor.col && target.row == cursor.row) {
+            editor.clickOnCurrentCell();
             return;
         }
-        // A click closes the editor before the new cell is selected.
-        closeEditor();
-        moveTo(col, row, false);
+        editor.moveByClick([&] { moveTo(target); });
     }
 };
 
@@ -602,10 +137,8 @@ StringGrid::StringGrid(QWidget *parent)
     : QTableView(parent)
     , d(std::make_unique<Private>(this))
 {
-    d->model = new CellModel(this);
-    d->editor = new QLineEdit(viewport());
     setModel(d->model);
-    setItemDelegate(new CellDelegate(d->model, &d->cursor, d->editor, this));
+    setItemDelegate(new CellDelegate(this));
 
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -641,25 +174,11 @@ StringGrid::StringGrid(QWidget *parent)
         rows->resizeSection(row, DefaultRowHeight + GridLineWidth);
 
     // Accessibility follows Qt's current index, so it tracks the grid's current cell.
-    selectionModel()->setCurrentIndex(d->cellIndex(FirstCol, FirstRow),
+    selectionModel()->setCurrentIndex(d->cellIndex(FixedCols, FixedRows),
                                       QItemSelectionModel::NoUpdate);
-
-    QLineEdit *editor = d->editor;
-    editor->setFrame(false);
-    editor->setFocusPolicy(Qt::ClickFocus);
-    editor->setMaxLength(std::numeric_limits<int>::max());
-    editor->hide();
-    editor->installEventFilter(this);
-    connect(editor, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded([&] { d->userEdited(text); }); });
 }
 
-StringGrid::~StringGrid()
-{
-    // The editor outlives this object until QWidget deletes the children.
-    d->editor->removeEventFilter(this);
-    disconnect(d->editor, nullptr, this, nullptr);
-}
+StringGrid::~StringGrid() = default;
 
 QString StringGrid::Cells(int col, int row) const
 {
@@ -671,8 +190,7 @@ void StringGrid::setCells(int col, int row, const QString &text)
 {
     checkCell(col, row);
     d->model->setText(col, row, text);
-    if (d->editing && col == d->editCol && row == d->editRow)
-        d->refillEditor(text);
+    d->editor.cellTextSet(col, row, text);
 }
 
 bool StringGrid::Edited(int col, int row) const
@@ -696,8 +214,7 @@ void StringGrid::setColWidths(int col, int width)
 {
     checkCol(col);
     horizontalHeader()->resizeSection(col, std::max(0, width) + GridLineWidth);
-    if (d->editing)
-        d->placeEditor();
+    d->editor.place();
 }
 
 int StringGrid::RowHeights(int row) const
@@ -710,8 +227,7 @@ void StringGrid::setRowHeights(int row, int height)
 {
     checkCell(0, row);
     verticalHeader()->resizeSection(row, std::max(0, height) + GridLineWidth);
-    if (d->editing)
-        d->placeEditor();
+    d->editor.place();
 }
 
 void StringGrid::setCondensedText(int col, bool condensed)
@@ -722,22 +238,22 @@ void StringGrid::setCondensedText(int col, bool condensed)
 
 int StringGrid::Col() const noexcept
 {
-    return d->cursor.col;
+    return d->model->cursor().col;
 }
 
 int StringGrid::Row() const noexcept
 {
-    return d->cursor.row;
+    return d->model->cursor().row;
 }
 
 bool StringGrid::EditorMode() const noexcept
 {
-    return d->editing;
+    return d->editor.isOpen();
 }
 
 QLineEdit *StringGrid::InplaceEditor() const noexcept
 {
-    return d->editor;
+    return d->editor.lineEdit();
 }
 
 void StringGrid::setDrawnText(int col, std::function<QString(const QString &)> drawnText)
@@ -799,14 +315,13 @@ void StringGrid::wheelEvent(QWheelEvent *event)
 void StringGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    if (const auto handler = OnEnter)
-        guarded(handler);
+    guarded([&] { raiseEvent(OnEnter); });
 }
 
 void StringGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
-    guarded([&] { d->focusLeft(event->reason()); });
+    guarded([&] { d->editor.focusLeft(event->reason()); });
 }
 
 bool StringGrid::edit(const QModelIndex &, EditTrigger, QEvent *)
@@ -815,22 +330,13 @@ bool StringGrid::edit(const QModelIndex &, EditTrigger, QEvent *)
     return false;
 }
 
-bool StringGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != d->editor)
-        return QTableView::eventFilter(watched, event);
-    bool consumed = false;
-    guarded([&] { d->editorEvent(event, consumed); });
-    return consumed;
-}
-
 bool StringGrid::focusNextPrevChild(bool next)
 {
     bool moved = false;
     guarded([&] {
         // The editor follows the grid in the focus chain, so Shift+Tab from it would stop on
         // the grid: the move starts from the grid instead.
-        if (d->editing && d->editorHasFocus())
+        if (d->editor.isOpen() && d->editor.hasFocus())
             setFocus(Qt::OtherFocusReason);
         moved = QWidget::focusNextPrevChild(next);
     });
@@ -840,8 +346,7 @@ bool StringGrid::focusNextPrevChild(bool next)
 void StringGrid::updateEditorGeometries()
 {
     QTableView::updateEditorGeometries();
-    if (d->editing)
-        d->placeEditor();
+    d->editor.place();
 }
 
 void StringGrid::keyboardSearch(const QString &) { }

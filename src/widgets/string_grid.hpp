@@ -22,7 +22,8 @@ namespace tesmira {
 //   already stored in the cell), and once more when the editor closes: on Enter, on a move to
 //   another cell (keyboard: after OnSelectCell; mouse: before it) and when the focus goes to
 //   another control of the window.
-// Handlers run synchronously inside the grid's input handling.
+// Handlers run synchronously inside the grid's input handling, each through a copy of itself, so
+// a handler may replace itself while it runs.
 class StringGrid : public QTableView
 {
     Q_OBJECT
@@ -109,7 +110,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
