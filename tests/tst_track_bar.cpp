@@ -174,7 +174,7 @@ private slots:
     void initTestCase();
     void init();
 
-    void startValues();
+    void freshBar();
     void setters_data();
     void setters();
     void keySteps_data();
@@ -224,17 +224,29 @@ void TestTrackBar::init()
     g_shown.clear();
 }
 
-void TestTrackBar::startValues()
+// A bar as constructed, at the form's size: the range 0 to 10 with a mark per value, a line step
+// of 1 and a page step of 2, and the focus taken by a click.
+void TestTrackBar::freshBar()
 {
     TrackBar bar;
-    QCOMPARE(bar.Min(), 0);
-    QCOMPARE(bar.Max(), 10);
-    QCOMPARE(bar.Position(), 0);
-    QCOMPARE(bar.LineSize(), 1);
-    QCOMPARE(bar.PageSize(), 2);
-    QCOMPARE(bar.Frequency(), 1);
-    QCOMPARE(bar.focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(bar.sizeHint(), QSize(kWidth, kHeight));
+    Positions seen;
+    bar.OnChange = [&] { seen << bar.Position(); };
+    bar.resize(kWidth, kHeight);
+    bar.show();
+    bar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bar));
+
+    LineCounter counter(bar.size());
+    bar.render(&counter);
+    QCOMPARE(counter.lines(), 11);
+
+    bar.clearFocus();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(kX, kHeight - 1));
+    QVERIFY(bar.hasFocus());
+    QTest::keyClick(&bar, Qt::Key_Down);
+    QTest::keyClick(&bar, Qt::Key_End);
+    QTest::keyClick(&bar, Qt::Key_PageUp);
+    QCOMPARE(seen, (Positions {2, 2, 3, 3, 10, 10, 8, 8}));
 }
 
 void TestTrackBar::setters_data()

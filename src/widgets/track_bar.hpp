@@ -11,6 +11,8 @@ class QStyleOptionSlider;
 
 namespace tesmira {
 
+class TrackBarScale;
+
 // A vertical track bar with 64-bit values: the minimum at the top, tick marks on the right, a
 // thumb of fixed length. OnChange is raised
 // - inside setPosition() and setMax() when they change Position (never for an unchanged value);
@@ -74,6 +76,10 @@ private:
 
     // The style's view of the bar: a range of at most one step per pixel.
     void initStyleOption(QStyleOptionSlider *option) const;
+    // The values over the thumb's travel as the style lays out `option`; `travelTop`, when given,
+    // receives the pixel row where the travel starts.
+    [[nodiscard]] TrackBarScale scale(const QStyleOptionSlider &option,
+                                      int *travelTop = nullptr) const;
     [[nodiscard]] QStyle *sliderStyle() const;
     [[nodiscard]] QRect thumbRect() const;
     // The value whose thumb has its top edge at pixel row y.
