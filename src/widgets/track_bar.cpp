@@ -1,5 +1,6 @@
 #include "widgets/track_bar.hpp"
 
+#include "widgets/deferred_failure.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
 #include "widgets/track_bar_scale.hpp"
@@ -102,7 +103,8 @@ QSize TrackBar::sizeHint() const
 
 void TrackBar::paintEvent(QPaintEvent *)
 {
-    guarded([&] {
+    // A box opened inside a paint would run its event loop there, and repaint the bar under it.
+    guardedLater([&] {
         QPainter painter(this);
         QStyleOptionSlider option;
         initStyleOption(&option);
