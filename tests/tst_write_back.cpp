@@ -592,9 +592,10 @@ private:
         rlimit limit {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         QCOMPARE(limit.rlim_cur, fileSizeLimit);
+        // Started with the default action, which the program's start-up has replaced.
         struct sigaction action = {};
         QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
-        QVERIFY(action.sa_handler == SIG_DFL);
+        QVERIFY(action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
 
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);

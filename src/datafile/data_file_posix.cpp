@@ -2,7 +2,6 @@
 
 #include "datafile/errno_codes.hpp"
 #include "datafile/file_checks.hpp"
-#include "datafile/file_size_signal.hpp"
 
 #include <cerrno>
 
@@ -134,7 +133,6 @@ void DataFile::open()
     if (handle == -1)
         return;
 
-    keepFileSizeLimitFromKilling();
     m_handle = handle;
     m_state = State::Open;
 }
