@@ -2,6 +2,7 @@
 
 #include "datafile/data_file.hpp"
 #include "datafile/errno_codes.hpp"
+#include "datafile/file_size_signal.hpp"
 #include "io_outcome.hpp"
 
 #include <QDir>
@@ -1049,6 +1050,7 @@ int statusAfterWritePastTheLimit(const std::string &name, bool throughDataFile)
             const int handle = ::open(name.c_str(), O_WRONLY | O_APPEND);
             ::_exit(::write(handle, "z", 1) == -1 ? 201 : 202);
         }
+        keepFileSizeLimitFromKilling(); // as the program's start-up does
         DataFile file;
         file.bind(name);
         file.open();

@@ -332,7 +332,7 @@ private slots:
         QVERIFY(f.form->StringGrid->hasFocus());
     }
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     // As a Windows message box, the error box copies its caption, text and button with Ctrl+C,
     // each between dashed lines.
     void errorBoxCopiesItsText()
@@ -423,7 +423,7 @@ private slots:
                                                << "Prog";
         QTest::newRow("Cyrillic") << "/opt/ТЕСМИРА"
                                   << "Тесмира";
-#ifdef Q_OS_WIN
+#ifdef _WIN32
         QTest::newRow("backslashes") << "C:\\Program Files\\Tesmira\\AbcDef.exe"
                                      << "Abcdef";
         QTest::newRow("slash after the last backslash") << "C:\\Tools\\x.y/XYZ.EXE"

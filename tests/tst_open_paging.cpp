@@ -2,7 +2,7 @@
 
 #include "test_support.hpp"
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 #include "failing_calls.hpp"
 #include "largest_file.hpp"
 #include "special_files.hpp"
@@ -317,7 +317,7 @@ private slots:
     }
 
     // A FIFO and a socket are Linux objects; the missing file among them is openFailures' too.
-#ifndef Q_OS_WIN
+#ifndef _WIN32
     // A failed Open leaves the window as it was; the next step fails with 103 and changes no cell.
     // A FIFO or a socket is refused before anything is opened: a program waiting to write into
     // the FIFO goes on waiting for its real reader.
@@ -388,7 +388,7 @@ private slots:
             << QStringLiteral("nowhere/missing.bin") << QStringLiteral("Invalid filename.");
         QTest::newRow("read-only file")
             << QStringLiteral("readonly.bin") << QStringLiteral("File access denied.");
-#ifndef Q_OS_WIN
+#ifndef _WIN32
         QTest::newRow("a pipe") << QStringLiteral("pipe") << QStringLiteral("I/O error 1.");
         QTest::newRow("a socket") << QStringLiteral("socket") << QStringLiteral("I/O error 21.");
 #endif
@@ -401,7 +401,7 @@ private slots:
         FormFixture f;
         const QString readOnly = f.file(QStringLiteral("readonly.bin"), "ro");
         QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-#ifndef Q_OS_WIN
+#ifndef _WIN32
         QCOMPARE(::mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600), 0);
         testing::makeSocketName(QFile::encodeName(f.path(QStringLiteral("socket"))).toStdString());
 #endif
@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(after.mid(3), before.mid(3));
     }
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
     // The Open command's size queries: when the first fails, the window still shows the earlier
     // file as it was; when the second fails, the caption names the new file already, but the
     // track bar and the page are the earlier file's.

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPaintEngine>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -34,11 +35,32 @@ constexpr qint64 k64GiBMax = 68719476735; // the last offset of a 64 GiB file
 constexpr qint64 k2Pow35 = 34359738368;
 
 QStringList g_shown;
+// A bar painted again while the exception display is on show, as one under an error box is.
+TrackBar *g_paintedUnderDisplay = nullptr;
 
 void recordException(const std::exception &error)
 {
     g_shown << QString::fromUtf8(error.what());
+    if (g_paintedUnderDisplay) {
+        QImage image(g_paintedUnderDisplay->size(), QImage::Format_ARGB32_Premultiplied);
+        g_paintedUnderDisplay->render(&image);
+    }
 }
+
+// A style whose slider drawing fails, as drawing out of memory would.
+class FailingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control == CC_Slider)
+            throw std::runtime_error("Out of memory");
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
 
 // A track bar of the form's size whose OnChange records the Position it sees; show() puts it in
 // an active window.
@@ -174,7 +196,7 @@ private slots:
     void initTestCase();
     void init();
 
-    void startValues();
+    void freshBar();
     void setters_data();
     void setters();
     void keySteps_data();
@@ -204,6 +226,7 @@ private slots:
     void setterFailureReachesCaller();
     void cancelEndsMouseAction_data();
     void cancelEndsMouseAction();
+    void paintFailureShownLater();
     void painting_data();
     void painting();
     void tickCount_data();
@@ -224,17 +247,29 @@ void TestTrackBar::init()
     g_shown.clear();
 }
 
-void TestTrackBar::startValues()
+// A bar as constructed, at the form's size: the range 0 to 10 with a mark per value, a line step
+// of 1 and a page step of 2, and the focus taken by a click.
+void TestTrackBar::freshBar()
 {
     TrackBar bar;
-    QCOMPARE(bar.Min(), 0);
-    QCOMPARE(bar.Max(), 10);
-    QCOMPARE(bar.Position(), 0);
-    QCOMPARE(bar.LineSize(), 1);
-    QCOMPARE(bar.PageSize(), 2);
-    QCOMPARE(bar.Frequency(), 1);
-    QCOMPARE(bar.focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(bar.sizeHint(), QSize(kWidth, kHeight));
+    Positions seen;
+    bar.OnChange = [&] { seen << bar.Position(); };
+    bar.resize(kWidth, kHeight);
+    bar.show();
+    bar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bar));
+
+    LineCounter counter(bar.size());
+    bar.render(&counter);
+    QCOMPARE(counter.lines(), 11);
+
+    bar.clearFocus();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(kX, kHeight - 1));
+    QVERIFY(bar.hasFocus());
+    QTest::keyClick(&bar, Qt::Key_Down);
+    QTest::keyClick(&bar, Qt::Key_End);
+    QTest::keyClick(&bar, Qt::Key_PageUp);
+    QCOMPARE(seen, (Positions {2, 2, 3, 3, 10, 10, 8, 8}));
 }
 
 void TestTrackBar::setters_data()
@@ -857,6 +892,36 @@ void TestTrackBar::cancelEndsMouseAction()
     // The next press starts afresh.
     QTest::mouseClick(&f.bar, Qt::LeftButton, {}, QPoint(kX, kHeight - 1));
     QCOMPARE(f.seen.size(), before.size() + 2);
+}
+
+// A failed paint opens no box inside the paint: the display shows it from the event loop, once
+// for all the paints that failed before it and while it is on show.
+void TestTrackBar::paintFailureShownLater()
+{
+    Fixture f(100);
+    FailingStyle style;
+    f.bar.setStyle(&style);
+    QImage image(f.bar.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int paint = 0; paint < 3; ++paint) {
+        f.bar.render(&image);
+        QCOMPARE(g_shown, QStringList {});
+    }
+    g_paintedUnderDisplay = &f.bar;
+    QTRY_COMPARE(g_shown, QStringList {"Out of memory"});
+    g_paintedUnderDisplay = nullptr;
+    QTest::qWait(10);
+    QCOMPARE(g_shown, QStringList {"Out of memory"});
+
+    // The same bar failing again is not shown again: its box would come back at every repaint.
+    f.bar.render(&image);
+    QTest::qWait(10);
+    QCOMPARE(g_shown, QStringList {"Out of memory"});
+
+    // Once the bar has changed, a paint that fails is shown again.
+    f.bar.setPosition(50);
+    f.bar.render(&image);
+    QTRY_COMPARE(g_shown, (QStringList {"Out of memory", "Out of memory"}));
+    f.bar.setStyle(nullptr);
 }
 
 void TestTrackBar::painting_data()

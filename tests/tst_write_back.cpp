@@ -4,7 +4,7 @@
 
 #include "datafile/data_file.hpp"
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 #include "failing_calls.hpp"
 #include "largest_file.hpp"
 #endif
@@ -18,7 +18,7 @@
 #include <cerrno>
 #include <csignal>
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
@@ -42,7 +42,7 @@ struct WrittenByte
     int value;
 };
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 // What another program does to the name of the open file data.bin in the folder dir.
 enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLinkKept };
 
@@ -55,7 +55,7 @@ constexpr rlim_t fileSizeLimit = 20;
 
 Q_DECLARE_METATYPE(TypedCell)
 Q_DECLARE_METATYPE(WrittenByte)
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 Q_DECLARE_METATYPE(NameChange)
 #endif
 
@@ -243,7 +243,7 @@ private slots:
 
     // The Linux file layer's faults: a failing system call, a full device, a file deleted,
     // renamed or replaced while open (Windows refuses all three), a file-size limit.
-#ifndef Q_OS_WIN
+#ifndef _WIN32
     // A failure in the middle of a page write: the bytes before it are written, the ones after
     // it are not, and the grid keeps what the user typed.
     void failureInTheMiddleOfAPageWrite()
@@ -533,7 +533,7 @@ private slots:
         QCOMPARE(f.cell(11, 1), QStringLiteral("EE"));
     }
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
     // Both writes at the top of the largest file Linux allows: its last byte can be written; no
     // byte can lie past it, so the file layer refuses the offsets from there on.
     void writesAtTheTopOfTheOffsetRange()
@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(f.cell(1, 1), QStringLiteral(" "));
     }
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 private:
     // The child's part of writePastTheFileSizeLimit.
     void writePastTheFileSizeLimitUnderIt()
@@ -592,9 +592,10 @@ private:
         rlimit limit {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         QCOMPARE(limit.rlim_cur, fileSizeLimit);
+        // Started with the default action, which the program's start-up has replaced.
         struct sigaction action = {};
         QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
-        QVERIFY(action.sa_handler == SIG_DFL);
+        QVERIFY(action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
 
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);

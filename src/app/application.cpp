@@ -4,6 +4,7 @@
 #include "app/start_state.hpp"
 #include "app/translations.hpp"
 #include "app/window_system.hpp"
+#include "datafile/file_size_signal.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
@@ -73,6 +74,7 @@ void initApplication()
     g_title = titleFromExecutable(QCoreApplication::applicationFilePath());
     setExceptionDisplay(displayException);
     installTrackBarAccessibility();
+    keepFileSizeLimitFromKilling();
 }
 
 int runApplication(int argc, char *argv[])

@@ -32,9 +32,10 @@ void becomeMainWindow(QWidget *window);
 // window while there is none), and returns when the user dismisses it.
 void displayException(const std::exception &error);
 
-// Makes the application title from the running executable, installs the exception display and
-// what screen readers see of the program's own widgets; done once, right after the application
-// object exists.
+// The program's process-wide set-up: makes the application title from the running executable,
+// installs the exception display and what screen readers see of the program's own widgets, and
+// keeps a write past the file-size limit from ending the process; done once, right after the
+// application object exists.
 void initApplication();
 
 // Runs the program: the application object, Qt's own texts in the user's language, the main

@@ -2,6 +2,7 @@
 
 #include "app/accessible_names.hpp"
 #include "app/application.hpp"
+#include "app/dialog_font.hpp"
 #include "app/program_icon.hpp"
 #include "app/screen_reader_speech.hpp"
 #include "edit/byte_entry.hpp"
@@ -54,12 +55,7 @@ constexpr std::int64_t initialPageSize = 2;
 
 QFont windowFont()
 {
-#ifdef Q_OS_WIN
-    // The dialog font of Windows; "Sans Serif" names no family there.
-    QFont font(QStringLiteral("Tahoma"), 8);
-#else
-    QFont font(QStringLiteral("Sans Serif"), 8);
-#endif
+    QFont font(dialogFontFamily(), 8);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

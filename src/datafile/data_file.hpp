@@ -2,23 +2,13 @@
 
 #include "datafile/file_offset.hpp"
 #include "datafile/io_error.hpp"
+#include "datafile/native_file.hpp"
 
 #include <cstdint>
-#include <string>
-
-#ifndef _WIN32
-#include "datafile/system_calls.hpp"
-#endif
 
 namespace tesmira {
 
-#ifdef _WIN32
-// A file name as the system takes it: UTF-16, for the wide calls.
-using NativeFileName = std::wstring;
-#else
-// A file name as the system takes it: bytes in the file system's encoding.
-using NativeFileName = std::string;
-#endif
+struct SystemCalls;
 
 // The one open file, addressed as one-byte records: record n is the byte at offset n.
 // Each operation but bind() leaves a pending code instead of throwing; the caller runs ioCheck()
@@ -61,6 +51,9 @@ public:
     [[nodiscard]] State state() const noexcept { return m_state; }
     [[nodiscard]] const NativeFileName &name() const noexcept { return m_name; }
 
+    // Replaces the system calls (tests of the Linux file layer only; Windows has none to replace).
+    void setSystemCalls(const SystemCalls &calls) noexcept;
+
 private:
     // Whether open() may go ahead: the state is Closed and the name holds no NUL; otherwise the
     // pending code says why not.
@@ -74,18 +67,7 @@ private:
 
     NativeFileName m_name;
     State m_state = State::Unbound;
-
-#ifdef _WIN32
-    void *m_handle = nullptr; // the HANDLE of the open file
-#else
-public:
-    // Replaces the system calls (tests only).
-    void setSystemCalls(const SystemCalls &calls) noexcept;
-
-private:
-    int m_handle = -1;
-    SystemCalls m_calls = SystemCalls::posix();
-#endif
+    NativeFile m_file;
 };
 
 } // namespace tesmira

@@ -2,7 +2,6 @@
 
 #include "datafile/errno_codes.hpp"
 #include "datafile/file_checks.hpp"
-#include "datafile/file_size_signal.hpp"
 
 #include <cerrno>
 
@@ -109,7 +108,7 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
 
 void DataFile::setSystemCalls(const SystemCalls &calls) noexcept
 {
-    m_calls = calls;
+    m_file.calls = calls;
 }
 
 void DataFile::open()
@@ -119,23 +118,22 @@ void DataFile::open()
 
     // The name is first resolved without opening what it leads to: opening a FIFO, even without
     // blocking, would release a program waiting to write into it.
-    const int path
-        = withoutInterruptions([this] { return m_calls.open(m_name.c_str(), O_PATH | O_CLOEXEC); });
+    const int path = withoutInterruptions(
+        [this] { return m_file.calls.open(m_name.c_str(), O_PATH | O_CLOEXEC); });
     if (path == -1) {
         const int error = errno;
-        if (error == ENOENT && !folderPartExists(m_calls, m_name))
+        if (error == ENOENT && !folderPartExists(m_file.calls, m_name))
             fail(IoCode::PathNotFound);
         else
             failWithErrno(error);
         return;
     }
-    const int handle = openResolved(m_calls, path, m_name);
-    m_calls.close(path);
+    const int handle = openResolved(m_file.calls, path, m_name);
+    m_file.calls.close(path);
     if (handle == -1)
         return;
 
-    keepFileSizeLimitFromKilling();
-    m_handle = handle;
+    m_file.handle = handle;
     m_state = State::Open;
 }
 
@@ -144,7 +142,7 @@ std::int64_t DataFile::size()
     if (!isOpen(IoCode::NotOpen))
         return -1;
     struct stat status = {};
-    if (m_calls.fstat(m_handle, &status) == -1) {
+    if (m_file.calls.fstat(m_file.handle, &status) == -1) {
         failWithErrno(errno);
         return -1;
     }
@@ -153,7 +151,7 @@ std::int64_t DataFile::size()
     if (S_ISBLK(status.st_mode)) {
         // A block device's st_size is 0; the driver knows its real capacity.
         std::uint64_t bytes = 0;
-        if (m_calls.ioctl(m_handle, BLKGETSIZE64, &bytes) == -1) {
+        if (m_file.calls.ioctl(m_file.handle, BLKGETSIZE64, &bytes) == -1) {
             failWithErrno(errno);
             return -1;
         }
@@ -167,7 +165,7 @@ void DataFile::seek(FileOffset record)
 {
     if (!readyToSeek(record))
         return;
-    if (m_calls.lseek(m_handle, static_cast<off_t>(record), SEEK_SET) == -1)
+    if (m_file.calls.lseek(m_file.handle, static_cast<off_t>(record), SEEK_SET) == -1)
         failWithErrno(errno);
 }
 
@@ -175,7 +173,7 @@ void DataFile::readRecord(std::uint8_t &byte)
 {
     if (!isOpen(IoCode::NotOpen))
         return;
-    transferred(withoutInterruptions([&] { return m_calls.read(m_handle, &byte, 1); }),
+    transferred(withoutInterruptions([&] { return m_file.calls.read(m_file.handle, &byte, 1); }),
                 IoCode::ReadBeyondEnd);
 }
 
@@ -185,20 +183,21 @@ void DataFile::writeRecord(std::uint8_t byte)
         return;
     // The byte goes only into the file that the bound name still names: another program may have
     // deleted, renamed or replaced it since the Open.
-    if (const std::int32_t code = boundNameCode(m_calls, m_name, m_handle); code != IoCode::None) {
+    if (const std::int32_t code = boundNameCode(m_file.calls, m_name, m_file.handle);
+        code != IoCode::None) {
         fail(code);
         return;
     }
-    transferred(withoutInterruptions([&] { return m_calls.write(m_handle, &byte, 1); }),
+    transferred(withoutInterruptions([&] { return m_file.calls.write(m_file.handle, &byte, 1); }),
                 IoCode::ShortWrite);
 }
 
 void DataFile::closeHandle() noexcept
 {
-    if (m_handle != -1) {
+    if (m_file.handle != -1) {
         // Never retry close on Linux: the handle is released even when it reports EINTR.
-        m_calls.close(m_handle);
-        m_handle = -1;
+        m_file.calls.close(m_file.handle);
+        m_file.handle = -1;
     }
 }
 

@@ -50,7 +50,7 @@ void DataFile::open()
         failWithLastError();
         return;
     }
-    m_handle = handle;
+    m_file.handle = handle;
     m_state = State::Open;
 }
 
@@ -59,7 +59,7 @@ std::int64_t DataFile::size()
     if (!isOpen(IoCode::NotOpen))
         return -1;
     LARGE_INTEGER length {};
-    if (!::GetFileSizeEx(m_handle, &length)) {
+    if (!::GetFileSizeEx(m_file.handle, &length)) {
         failWithLastError();
         return -1;
     }
@@ -72,7 +72,7 @@ void DataFile::seek(FileOffset record)
         return;
     LARGE_INTEGER offset {};
     offset.QuadPart = static_cast<LONGLONG>(record);
-    if (!::SetFilePointerEx(m_handle, offset, nullptr, FILE_BEGIN))
+    if (!::SetFilePointerEx(m_file.handle, offset, nullptr, FILE_BEGIN))
         failWithLastError();
 }
 
@@ -81,7 +81,7 @@ void DataFile::readRecord(std::uint8_t &byte)
     if (!isOpen(IoCode::NotOpen))
         return;
     DWORD count = 0;
-    const BOOL succeeded = ::ReadFile(m_handle, &byte, 1, &count, nullptr);
+    const BOOL succeeded = ::ReadFile(m_file.handle, &byte, 1, &count, nullptr);
     transferred(succeeded, count, IoCode::ReadBeyondEnd);
 }
 
@@ -90,15 +90,15 @@ void DataFile::writeRecord(std::uint8_t byte)
     if (!isOpen(IoCode::AccessDenied))
         return;
     DWORD count = 0;
-    const BOOL succeeded = ::WriteFile(m_handle, &byte, 1, &count, nullptr);
+    const BOOL succeeded = ::WriteFile(m_file.handle, &byte, 1, &count, nullptr);
     transferred(succeeded, count, IoCode::ShortWrite);
 }
 
 void DataFile::closeHandle() noexcept
 {
-    if (m_handle) {
-        ::CloseHandle(m_handle);
-        m_handle = nullptr;
+    if (m_file.handle) {
+        ::CloseHandle(m_file.handle);
+        m_file.handle = nullptr;
     }
 }
 

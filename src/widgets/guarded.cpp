@@ -53,9 +53,17 @@ void DeferredFailure::defer(std::exception_ptr failure) noexcept
                 application, [failure] { showException(failure); }, Qt::QueuedConnection))
             return;
     } catch (...) {
-        // Queuing needs memory; without it the failure is shown where it stands.
+        // Queuing needs memory; without it no box can follow the paint.
     }
-    showException(failure);
+    // Never a box from here: without an application or a queue, the failure goes to standard
+    // error, as it does before the exception display is installed.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (...) {
+        std::fputs("Unknown exception\n", stderr);
+    }
 }
 
 } // namespace tesmira

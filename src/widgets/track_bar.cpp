@@ -2,6 +2,7 @@
 
 #include "widgets/guarded.hpp"
 #include "widgets/mouse_mode.hpp"
+#include "widgets/track_bar_scale.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,37 +23,10 @@ namespace tesmira {
 
 namespace {
 
-// Wide enough for a 64-bit value times a pixel count or a step count without overflow.
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 WideUnsigned;
-
 constexpr int kThumbLength = 20;
-// Tick marks closer than this would merge into a stripe that looks like a second groove.
-constexpr int kMinTickSpacing = 4;
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 100;
 constexpr int kWheelNotch = 120;
-
-std::int64_t clampToRange(Wide value, std::int64_t min, std::int64_t max) noexcept
-{
-    if (max < min || value <= min)
-        return min;
-    if (value >= max)
-        return max;
-    return static_cast<std::int64_t>(value);
-}
-
-// The number of values from min to max, 0 when max is below min.
-std::uint64_t rangeOf(std::int64_t min, std::int64_t max) noexcept
-{
-    return max > min ? static_cast<std::uint64_t>(max) - static_cast<std::uint64_t>(min) : 0;
-}
-
-// a × b / c rounded to the nearest integer; c > 0 and the result fits the caller's type.
-WideUnsigned scaled(WideUnsigned a, WideUnsigned b, WideUnsigned c) noexcept
-{
-    return (a * b + c / 2) / c;
-}
 
 // The current style with the thumb length of the track bar.
 class ThumbLengthStyle : public QProxyStyle
@@ -86,20 +60,20 @@ TrackBar::~TrackBar()
 void TrackBar::setMin(std::int64_t min)
 {
     m_min = min;
-    update();
+    showChanged();
     setPosition(m_position);
 }
 
 void TrackBar::setMax(std::int64_t max)
 {
     m_max = max;
-    update();
+    showChanged();
     setPosition(m_position);
 }
 
 void TrackBar::setPosition(std::int64_t position)
 {
-    const std::int64_t value = clampToRange(position, m_min, m_max);
+    const std::int64_t value = TrackBarScale(m_min, m_max, 0).clamp(position);
     if (value == m_position)
         return;
     storePosition(value);
@@ -109,7 +83,7 @@ void TrackBar::setPosition(std::int64_t position)
 void TrackBar::setFrequency(std::int64_t frequency)
 {
     m_frequency = frequency;
-    update();
+    showChanged();
 }
 
 void TrackBar::cancelMode()
@@ -121,6 +95,13 @@ void TrackBar::cancelMode()
     endMouseAction();
 }
 
+void TrackBar::showChanged()
+{
+    // What a failed paint drew from has changed, so a paint that fails again is worth a box.
+    m_paintFailure.rearm();
+    update();
+}
+
 QSize TrackBar::sizeHint() const
 {
     return {45, 548};
@@ -128,7 +109,8 @@ QSize TrackBar::sizeHint() const
 
 void TrackBar::paintEvent(QPaintEvent *)
 {
-    guarded([&] {
+    // A box opened inside a paint would run its event loop there, and repaint the bar under it.
+    m_paintFailure.run([&] {
         QPainter painter(this);
         QStyleOptionSlider option;
         initStyleOption(&option);
@@ -158,7 +140,7 @@ void TrackBar::keyPressEvent(QKeyEvent *event)
             userMove(m_min);
             break;
         case Qt::Key_End:
-            userMove(clampToRange(m_max, m_min, m_max));
+            userMove(TrackBarScale(m_min, m_max, 0).clamp(m_max));
             break;
         default:
             event->ignore();
@@ -309,31 +291,29 @@ void TrackBar::initStyleOption(QStyleOptionSlider *option) const
     }
 
     // The style gets a range of at most one step per pixel of the thumb's travel, and tick marks
-    // at least kMinTickSpacing pixels apart, so that they stay apart and their number is bounded
-    // by the bar's height however large the 64-bit range is.
-    QStyle *style = sliderStyle();
-    const QRect groove
-        = style->subControlRect(QStyle::CC_Slider, option, QStyle::SC_SliderGroove, this);
-    const QRect thumb
-        = style->subControlRect(QStyle::CC_Slider, option, QStyle::SC_SliderHandle, this);
-    const int travel = std::max(1, groove.height() - thumb.height());
-    const std::uint64_t range = rangeOf(m_min, m_max);
-    if (range == 0)
-        return;
-    const std::uint64_t steps = std::min<std::uint64_t>(range, static_cast<std::uint64_t>(travel));
-    option->maximum = static_cast<int>(steps);
-    option->sliderPosition = static_cast<int>(scaled(
-        static_cast<std::uint64_t>(m_position) - static_cast<std::uint64_t>(m_min), steps, range));
+    // far enough apart that they stay apart and their number is bounded by the bar's height
+    // however large the 64-bit range is.
+    const TrackBarScale scale = this->scale(*option);
+    option->maximum = scale.steps();
+    option->sliderPosition = scale.stepOf(m_position);
     option->sliderValue = option->sliderPosition;
-    if (m_frequency > 0) {
-        const WideUnsigned interval = scaled(static_cast<std::uint64_t>(m_frequency), steps, range);
-        const auto pixels = static_cast<std::uint64_t>(travel);
-        const WideUnsigned closest = (WideUnsigned(kMinTickSpacing) * steps + pixels - 1) / pixels;
-        option->tickInterval
-            = static_cast<int>(std::clamp<WideUnsigned>(std::max(interval, closest), 1, steps));
+    if (const int interval = scale.tickInterval(m_frequency); interval > 0) {
+        option->tickInterval = interval;
         option->tickPosition = QSlider::TicksRight;
         option->subControls |= QStyle::SC_SliderTickmarks;
     }
+}
+
+TrackBarScale TrackBar::scale(const QStyleOptionSlider &option, int *travelTop) const
+{
+    QStyle *style = sliderStyle();
+    const QRect groove
+        = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect thumb
+        = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    if (travelTop)
+        *travelTop = groove.top();
+    return {m_min, m_max, groove.height() - thumb.height()};
 }
 
 QStyle *TrackBar::sliderStyle() const
@@ -352,26 +332,14 @@ std::int64_t TrackBar::valueAtThumbTop(int y) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    QStyle *style = sliderStyle();
-    const QRect groove
-        = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect thumb
-        = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    const int travel = groove.height() - thumb.height();
-    const std::uint64_t range = rangeOf(m_min, m_max);
-    if (travel <= 0 || range == 0)
-        return m_min;
-    const int pixel = std::clamp(y - groove.top(), 0, travel);
-    // Exact integer arithmetic: the last pixel gives Max itself, the first Min.
-    const WideUnsigned offset
-        = scaled(static_cast<std::uint64_t>(pixel), range, static_cast<std::uint64_t>(travel));
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(m_min)
-                                     + static_cast<std::uint64_t>(offset));
+    int top = 0;
+    const TrackBarScale scale = this->scale(option, &top);
+    return scale.valueAtPixel(y - top);
 }
 
 void TrackBar::stepBy(std::int64_t size, int count)
 {
-    userMove(clampToRange(Wide(m_position) + Wide(size) * count, m_min, m_max));
+    userMove(TrackBarScale(m_min, m_max, 0).stepped(m_position, size, count));
 }
 
 void TrackBar::userMove(std::int64_t value)
@@ -385,16 +353,14 @@ void TrackBar::storePosition(std::int64_t position)
     if (position == m_position)
         return;
     m_position = position;
-    update();
+    showChanged();
     QAccessibleValueChangeEvent event(this, QVariant(qlonglong(m_position)));
     QAccessible::updateAccessibility(&event);
 }
 
 void TrackBar::raiseChange()
 {
-    // A copy, so that a handler may replace OnChange while it runs.
-    if (const auto handler = OnChange)
-        handler();
+    raiseEvent(OnChange);
 }
 
 void TrackBar::beginMouseAction(MouseAction action)
@@ -431,7 +397,7 @@ void TrackBar::rebuildSliderStyle()
     m_sliderStyle.reset();
     if (QStyle *base = QStyleFactory::create(style()->name()))
         m_sliderStyle = std::make_unique<ThumbLengthStyle>(base);
-    update();
+    showChanged();
 }
 
 } // namespace tesmira

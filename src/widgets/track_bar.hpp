@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/guarded.hpp"
+
 #include <QBasicTimer>
 #include <QWidget>
 
@@ -10,6 +12,8 @@
 class QStyleOptionSlider;
 
 namespace tesmira {
+
+class TrackBarScale;
 
 // A vertical track bar with 64-bit values: the minimum at the top, tick marks on the right, a
 // thumb of fixed length. OnChange is raised
@@ -74,6 +78,10 @@ private:
 
     // The style's view of the bar: a range of at most one step per pixel.
     void initStyleOption(QStyleOptionSlider *option) const;
+    // The values over the thumb's travel as the style lays out `option`; `travelTop`, when given,
+    // receives the pixel row where the travel starts.
+    [[nodiscard]] TrackBarScale scale(const QStyleOptionSlider &option,
+                                      int *travelTop = nullptr) const;
     [[nodiscard]] QStyle *sliderStyle() const;
     [[nodiscard]] QRect thumbRect() const;
     // The value whose thumb has its top edge at pixel row y.
@@ -90,6 +98,8 @@ private:
     // One repeat of a press beside the thumb, unless the thumb has reached the pointer.
     void repeatPageStep();
     void rebuildSliderStyle();
+    // Repaints after a change of what the bar shows.
+    void showChanged();
 
     std::int64_t m_min = 0;
     std::int64_t m_max = 10;
@@ -104,6 +114,7 @@ private:
     int m_wheelAngle = 0; // the part of a wheel notch not yet turned into a step
     QBasicTimer m_repeatTimer;
     std::unique_ptr<QStyle> m_sliderStyle; // the widget's style with the fixed thumb length
+    DeferredFailure m_paintFailure; // shows a failed paint once the paint is over
 };
 
 } // namespace tesmira

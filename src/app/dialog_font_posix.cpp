@@ -1,0 +1,10 @@
+#include "app/dialog_font.hpp"
+
+namespace tesmira {
+
+QString dialogFontFamily()
+{
+    return QStringLiteral("Sans Serif");
+}
+
+} // namespace tesmira
