@@ -86,7 +86,7 @@ class TestScreenReader : public QObject
 private slots:
     void initTestCase() { tesmira::initApplication(); }
 
-    void names()
+    void gridAndTrackBarAreNamed()
     {
         FormFixture f;
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.form->StringGrid);
