@@ -160,7 +160,8 @@ private slots:
         QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
     }
 
-    void fileMenuHoldsOpenSaveAsAndExitWithoutShortcuts()
+    // Shortcut keys and access letters: tst_menu_key.
+    void fileMenuHoldsOpenSaveAsAndExit()
     {
         FormFixture f;
         const QList<QAction *> bar = f.form->MainMenu->actions();
@@ -170,8 +171,6 @@ private slots:
         for (QAction *action : f.form->N1->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, QStringList({"Открыть", "Записать как...", "-", "Выход"}));
-        for (QAction *action : f.form->N1->actions())
-            QVERIFY(action->shortcut().isEmpty());
     }
 
     void saveAsDoesNothing()
