@@ -379,9 +379,9 @@ private slots:
         QCOMPARE(f.answerer.boxes.size(), 1);
     }
 
-    // Started under `ulimit -f` with SIGXFSZ's default action, which would end the program: a
-    // write past the limit fails with the system's EFBIG and the program goes on. The test runs
-    // itself again as a child process under the limit.
+    // Started with SIGXFSZ's default action, which would end the program, and run under
+    // `ulimit -f`: a write past the limit fails with the system's EFBIG and the program goes on.
+    // The test runs itself again as a child process, which lowers its own limit.
     void writePastTheFileSizeLimit()
     {
         if (qEnvironmentVariableIsSet(underLimitVariable)) {
@@ -396,12 +396,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(underLimitVariable), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
-        child.setChildProcessModifier([] {
-            ::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit {fileSizeLimit, fileSizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(100);
-        });
+        // Between fork and exec only async-signal-safe calls: the child lowers its limit itself.
+        child.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("writePastTheFileSizeLimit")});
         QVERIFY(child.waitForFinished(60000));
@@ -588,9 +584,8 @@ private:
     // The child's part of writePastTheFileSizeLimit.
     void writePastTheFileSizeLimitUnderIt()
     {
-        rlimit limit {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        QCOMPARE(limit.rlim_cur, fileSizeLimit);
+        const rlimit limit {fileSizeLimit, fileSizeLimit};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         struct sigaction action = {};
         QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
         QVERIFY(action.sa_handler == SIG_DFL);
