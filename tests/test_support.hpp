@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 namespace testing {
@@ -59,6 +60,35 @@ inline QByteArray countingBytes(qsizetype length)
     for (qsizetype i = 0; i < length; ++i)
         bytes[i] = static_cast<char>(i & 0xFF);
     return bytes;
+}
+
+// What a row of the grid shows for the file region starting at `rowStart`: offset, 16 byte cells
+// and the text, for a file of `size` bytes whose byte at offset o is `byteAt(o)`; bytes below 80h
+// only, so the text is their ASCII characters.
+inline QStringList shownRow(qint64 rowStart, qint64 size, const std::function<char(qint64)> &byteAt)
+{
+    QStringList texts {QString::asprintf("%06llXh", static_cast<unsigned long long>(rowStart))};
+    QString text;
+    for (qint64 offset = rowStart; offset < rowStart + 16; ++offset) {
+        if (offset >= size) {
+            texts << QStringLiteral(" ");
+            continue;
+        }
+        const char byte = byteAt(offset);
+        texts << QString::asprintf("%02X", static_cast<unsigned char>(byte));
+        text += QLatin1Char(byte);
+    }
+    return texts << text;
+}
+
+// The 16 rows of the page at `pageStart`, as shownRow() gives each.
+inline QList<QStringList> shownPage(qint64 pageStart, qint64 size,
+                                    const std::function<char(qint64)> &byteAt)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < 16; ++row)
+        rows << shownRow(pageStart + 16 * row, size, byteAt);
+    return rows;
 }
 
 // A sparse file of `size` bytes whose first and last bytes are `head` and `tail`.

@@ -13,7 +13,7 @@ class TestButtonKeys : public QObject
     Q_OBJECT
 
 private slots:
-    void keys_data()
+    void onlyTheFocusedButtonIsPressed_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -37,7 +37,7 @@ private slots:
     }
 
     // Keys reach the window through the window system, which gives them to the focused control.
-    void keys()
+    void onlyTheFocusedButtonIsPressed()
     {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);

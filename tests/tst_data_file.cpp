@@ -1,3 +1,4 @@
+#include "child_job.hpp"
 #include "special_files.hpp"
 
 #include "datafile/data_file.hpp"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -198,6 +200,60 @@ public:
     QString device; // empty when it could not be attached
     QString error;
 };
+
+// The jobs of the child processes, run by this program started again (see child_job.hpp). Each
+// exits with the pending I/O code it ends with, or with 200 and up when its set-up failed.
+
+constexpr char openWithEveryHandleTakenJob[] = "open-with-every-handle-taken";
+
+// Under a limit of 16 handles, takes every handle left and then opens the file named by the one
+// argument through the data file.
+int openWithEveryHandleTaken(const std::vector<std::string> &arguments)
+{
+    const rlimit limit {16, 16};
+    if (arguments.size() != 1 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 200;
+    int opened = 0;
+    while (opened < 64 && ::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1)
+        ++opened;
+    if (errno != EMFILE)
+        return 201;
+    DataFile file;
+    file.bind(arguments[0]);
+    file.open();
+    if (file.state() != DataFile::State::Closed)
+        return 202;
+    return pendingIoCode();
+}
+
+constexpr char writePastTheFileSizeLimitJob[] = "write-past-the-file-size-limit";
+
+// Under a file-size limit of 16 bytes (ulimit -f), with SIGXFSZ's default action as the parent
+// leaves it, writes the 16th and then the 17th byte of the 16-byte file named by the first
+// argument: "plain" the 17th alone with a system call, otherwise both through the data file.
+int writePastTheFileSizeLimit(const std::vector<std::string> &arguments)
+{
+    const rlimit limit {16, 16};
+    if (arguments.size() != 2 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 200;
+    const std::string &name = arguments[0];
+    if (arguments[1] == "plain") {
+        const int handle = ::open(name.c_str(), O_WRONLY | O_APPEND);
+        return ::write(handle, "z", 1) == -1 ? 201 : 202;
+    }
+    // The program sets this up when it starts; the data file relies on it.
+    keepFileSizeLimitFromKilling();
+    DataFile file;
+    file.bind(name);
+    file.open();
+    file.seek(15);
+    file.writeRecord('y');
+    if (pendingIoCode() != 0)
+        return 203;
+    file.seek(16);
+    file.writeRecord('z');
+    return pendingIoCode();
+}
 
 } // namespace
 
@@ -450,28 +506,8 @@ void TestDataFile::openWithTooManyFilesOpen()
     const std::string name = createFile("data.bin", "abc");
 
     // The limit is lowered in a child, so this process keeps its handles.
-    const pid_t child = ::fork();
-    QVERIFY(child != -1);
-    if (child == 0) {
-        const rlimit limit {16, 16};
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            ::_exit(200);
-        int opened = 0;
-        while (opened < 64 && ::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1)
-            ++opened;
-        if (errno != EMFILE)
-            ::_exit(201);
-        DataFile file;
-        file.bind(name);
-        file.open();
-        if (file.state() != DataFile::State::Closed)
-            ::_exit(202);
-        ::_exit(pendingIoCode());
-    }
-
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
+    const int status = testing::runChildJob(openWithEveryHandleTakenJob, {name});
+    QVERIFY2(WIFEXITED(status), testing::describeStatus(status).constData());
     QCOMPARE(WEXITSTATUS(status), 4);
     QCOMPARE(QString::fromStdString(ioErrorMessage(4)), QString("Too many open files"));
 }
@@ -1031,57 +1067,17 @@ void TestDataFile::writeAfterTheNameChanged()
     QCOMPARE(byte, std::uint8_t {'b'});
 }
 
-namespace {
-
-// Started under `ulimit -f`, as a shell does it: SIGXFSZ with its default action, which ends the
-// process. Returns the child's wait status after it wrote the 17th byte of a 16-byte file, with a
-// limit of 16 bytes, through the data file or directly.
-int statusAfterWritePastTheLimit(const std::string &name, bool throughDataFile)
-{
-    const pid_t child = ::fork();
-    if (child == -1)
-        qFatal("fork: %s", std::strerror(errno));
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit {16, 16};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(200);
-        if (!throughDataFile) {
-            const int handle = ::open(name.c_str(), O_WRONLY | O_APPEND);
-            ::_exit(::write(handle, "z", 1) == -1 ? 201 : 202);
-        }
-        keepFileSizeLimitFromKilling(); // as the program's start-up does
-        DataFile file;
-        file.bind(name);
-        file.open();
-        file.seek(15);
-        file.writeRecord('y');
-        if (pendingIoCode() != 0)
-            ::_exit(203);
-        file.seek(16);
-        file.writeRecord('z');
-        ::_exit(pendingIoCode());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        qFatal("waitpid: %s", std::strerror(errno));
-    return status;
-}
-
-} // namespace
-
 void TestDataFile::writePastTheFileSizeLimit()
 {
     const std::string name = createFile("limited.bin", QByteArray(16, 'a'));
 
     // The limit is real: a plain write past it ends the process.
-    const int plain = statusAfterWritePastTheLimit(name, false);
-    QVERIFY(WIFSIGNALED(plain));
+    const int plain = testing::runChildJob(writePastTheFileSizeLimitJob, {name, "plain"});
+    QVERIFY2(WIFSIGNALED(plain), testing::describeStatus(plain).constData());
     QCOMPARE(WTERMSIG(plain), SIGXFSZ);
 
-    const int status = statusAfterWritePastTheLimit(name, true);
-    QVERIFY2(WIFEXITED(status),
-             WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "the child did not end");
+    const int status = testing::runChildJob(writePastTheFileSizeLimitJob, {name, "data file"});
+    QVERIFY2(WIFEXITED(status), testing::describeStatus(status).constData());
     QCOMPARE(WEXITSTATUS(status), 223);
     QCOMPARE(QString::fromStdString(ioErrorMessage(223)), QString("I/O error 223"));
     QCOMPARE(fileBytes("limited.bin"), QByteArray(15, 'a') + 'y');
@@ -1255,6 +1251,15 @@ void TestDataFile::destructorClosesTheFile()
     QCOMPARE(openHandleCount(), handles);
 }
 
-QTEST_GUILESS_MAIN(TestDataFile)
+int main(int argc, char *argv[])
+{
+    testing::runChildJobIfAsked(argc, argv,
+                                {{openWithEveryHandleTakenJob, openWithEveryHandleTaken},
+                                 {writePastTheFileSizeLimitJob, writePastTheFileSizeLimit}});
+    QCoreApplication application(argc, argv);
+    TestDataFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_data_file.moc"

@@ -40,7 +40,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase() { tesmira::initApplication(); }
 
-    void startState()
+    void startsWithABlankGridAndAGreyedTrackBar()
     {
         FormFixture f;
         tesmira::TMainForm &form = *f.form;
@@ -119,7 +119,7 @@ private slots:
     }
 
     // Every control uses the window's font: the desktop's sans-serif at 8 points.
-    void font()
+    void everyControlUsesTheWindowFont()
     {
         FormFixture f;
         const QFont font = f.form->font();
@@ -160,7 +160,8 @@ private slots:
         QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
     }
 
-    void menu()
+    // Shortcut keys and access letters: tst_menu_key.
+    void fileMenuHoldsOpenSaveAsAndExit()
     {
         FormFixture f;
         const QList<QAction *> bar = f.form->MainMenu->actions();
@@ -170,8 +171,6 @@ private slots:
         for (QAction *action : f.form->N1->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, QStringList({"Открыть", "Записать как...", "-", "Выход"}));
-        for (QAction *action : f.form->N1->actions())
-            QVERIFY(action->shortcut().isEmpty());
     }
 
     void saveAsDoesNothing()
@@ -236,7 +235,7 @@ private slots:
     }
 
     // Before any file is open, each write button shows the same box every time.
-    void errorBox()
+    void writeBeforeAnyFileShowsTheErrorBoxEveryTime()
     {
         FormFixture f;
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);

@@ -115,7 +115,7 @@ private slots:
 
     // After a bare Alt has given the menu bar the focus, F10 opens the menu as Down does there:
     // Escape goes back to the highlighted menu bar, and a second Escape to the grid.
-    void afterAlt()
+    void f10AfterAltOpensTheMenuAsDownDoes()
     {
         FormFixture f;
         tesmira::TMainForm &form = *f.form;

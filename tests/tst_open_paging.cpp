@@ -20,33 +20,11 @@ using testing::FormFixture;
 
 namespace {
 
-// What a row of the grid shows for the file region starting at `rowStart`: offset, 16 byte cells
-// and the text, for a file of `size` bytes whose byte at offset o is `byteAt(o)`; bytes below 80h
-// only, so the text is their ASCII characters.
-QStringList shownRow(qint64 rowStart, qint64 size, const std::function<char(qint64)> &byteAt)
-{
-    QStringList texts {QString::asprintf("%06llXh", static_cast<unsigned long long>(rowStart))};
-    QString text;
-    for (qint64 offset = rowStart; offset < rowStart + 16; ++offset) {
-        if (offset >= size) {
-            texts << QStringLiteral(" ");
-            continue;
-        }
-        const char byte = byteAt(offset);
-        texts << QString::asprintf("%02X", static_cast<unsigned char>(byte));
-        text += QLatin1Char(byte);
-    }
-    return texts << text;
-}
-
 // The whole page at `pageStart` of a file of `size` bytes holding 0, 1, ... 7Fh, 0, 1, ...
 QList<QStringList> shownCountingPage(qint64 pageStart, qint64 size)
 {
-    QList<QStringList> rows;
-    for (int row = 0; row < 16; ++row)
-        rows << shownRow(pageStart + 16 * row, size,
-                         [](qint64 offset) { return static_cast<char>(offset & 0x7F); });
-    return rows;
+    return testing::shownPage(pageStart, size,
+                              [](qint64 offset) { return static_cast<char>(offset & 0x7F); });
 }
 
 QByteArray countingAscii(qsizetype length)
@@ -71,55 +49,48 @@ class TestOpenPaging : public QObject
 private slots:
     void initTestCase() { tesmira::initApplication(); }
 
-    void emptyFile()
+    // A file of a page or less: the Open shows its bytes and blank cells past its end, End pages
+    // to the row of its last byte, and nothing pages beyond that.
+    void smallFileShowsItsBytesAndPagesToItsLastRow_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("lastRow");
+        QTest::addColumn<QString>("lastRowAddress");
+        QTest::newRow("empty") << QByteArray() << qint64 {0} << QStringLiteral("000000h");
+        QTest::newRow("one byte") << QByteArray("A") << qint64 {0} << QStringLiteral("000000h");
+        QTest::newRow("a page and a byte")
+            << countingAscii(257) << qint64 {256} << QStringLiteral("000100h");
+        QTest::newRow("300 bytes, the last row short")
+            << countingAscii(300) << qint64 {288} << QStringLiteral("000120h");
+    }
+
+    void smallFileShowsItsBytesAndPagesToItsLastRow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, lastRow);
+        QFETCH(QString, lastRowAddress);
+        const auto byteAt = [&bytes](qint64 offset) { return bytes.at(offset); };
+        const qint64 size = bytes.size();
         FormFixture f;
-        const QString path = f.openFile(QStringLiteral("empty.bin"), {});
+        const QString path = f.openFile(QStringLiteral("small.bin"), bytes);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->windowTitle(),
-                 QStringLiteral("Открыт файл ") + QDir::toNativeSeparators(path)
-                     + QStringLiteral(" размер 0 байт"));
-        QCOMPARE(f.form->TrackBar->Max(), -1);
-        QCOMPARE(f.form->TrackBar->Position(), 0);
+                 QStringLiteral("Открыт файл %1 размер %2 байт")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(size));
         QVERIFY(f.form->TrackBar->isEnabled());
-        QCOMPARE(f.page(), shownCountingPage(0, 0));
-        QCOMPARE(f.cell(0, 16), QStringLiteral("0000F0h"));
-        QCOMPARE(f.cell(17, 1), QString());
-
-        f.trackBarKey(Qt::Key_End);
-        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(f.form->TrackBar->Max(), size - 1);
         QCOMPARE(f.form->TrackBar->Position(), 0);
-        QVERIFY(f.answerer.boxes.isEmpty());
-    }
-
-    void oneByteFile()
-    {
-        FormFixture f;
-        f.openFile(QStringLiteral("one.bin"), "A");
-        QCOMPARE(f.form->TrackBar->Max(), 0);
-        QStringList first {QStringLiteral("000000h"), QStringLiteral("41")};
-        for (int col = 2; col <= 16; ++col)
-            first << QStringLiteral(" ");
-        first << QStringLiteral("A");
-        QCOMPARE(f.row(1), first);
-        QCOMPARE(f.row(2), shownRow(16, 1, {}));
-        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 1 байт")));
-    }
-
-    void threeHundredBytes()
-    {
-        FormFixture f;
-        f.openFile(QStringLiteral("file300.bin"), countingAscii(300));
-        QCOMPARE(f.form->TrackBar->Max(), 299);
-        QCOMPARE(f.page(), shownCountingPage(0, 300));
+        QCOMPARE(f.page(), testing::shownPage(0, size, byteAt));
 
         f.trackBarKey(Qt::Key_End);
-        QCOMPARE(f.form->TrackBar->Position(), 288);
-        QCOMPARE(f.page(), shownCountingPage(288, 300));
-        QCOMPARE(f.cell(0, 1), QStringLiteral("000120h"));
-        QCOMPARE(f.cell(12, 1), QStringLiteral("2B"));
-        QCOMPARE(f.cell(13, 1), QStringLiteral(" "));
-        QCOMPARE(f.cell(17, 1).size(), 12);
+        QCOMPARE(f.form->TrackBar->Position(), lastRow);
+        QCOMPARE(f.cell(0, 1), lastRowAddress);
+        QCOMPARE(f.page(), testing::shownPage(lastRow, size, byteAt));
+        f.trackBarKey(Qt::Key_PageDown);
+        QCOMPARE(f.form->TrackBar->Position(), lastRow);
+        QCOMPARE(f.page(), testing::shownPage(lastRow, size, byteAt));
+        QVERIFY(f.answerer.boxes.isEmpty());
     }
 
     // The user's paging steps from page start 256 of a 4 KiB file: (key, page start shown).
@@ -308,12 +279,7 @@ private slots:
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.form->TrackBar->Max(), 99);
         QCOMPARE(f.form->TrackBar->Position(), 0);
-        QCOMPARE(f.page(), QList<QStringList>([] {
-                     QList<QStringList> rows;
-                     for (int row = 0; row < 16; ++row)
-                         rows << shownRow(16 * row, 100, [](qint64) { return 'q'; });
-                     return rows;
-                 }()));
+        QCOMPARE(f.page(), testing::shownPage(0, 100, [](qint64) { return 'q'; }));
     }
 
     // A FIFO and a socket are Linux objects; the missing file among them is openFailures' too.

@@ -86,7 +86,7 @@ class TestScreenReader : public QObject
 private slots:
     void initTestCase() { tesmira::initApplication(); }
 
-    void names()
+    void gridAndTrackBarAreNamed()
     {
         FormFixture f;
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.form->StringGrid);
@@ -164,7 +164,7 @@ private slots:
     }
 
     // Beside its bare number the track bar gives the address of the page shown.
-    void trackBarAddress()
+    void trackBarGivesThePageAddress()
     {
         FormFixture f;
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.form->TrackBar);
@@ -181,7 +181,7 @@ private slots:
     }
 
     // A byte cell past the end of the file reads so; it still holds the blank that it shows.
-    void pastTheEnd_data()
+    void cellPastTheEndReadsSo_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("col");
@@ -197,7 +197,7 @@ private slots:
         QTest::newRow("past 4 GiB") << qint64(0x1'0000'0008) << 9 << 1 << "за концом файла";
     }
 
-    void pastTheEnd()
+    void cellPastTheEndReadsSo()
     {
         QFETCH(qint64, size);
         QFETCH(int, col);
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(spokenCell(f, 0, row), f.cell(0, row));
     }
 
-    void editorName()
+    void editorIsNamedForTheNewValue()
     {
         FormFixture f;
         QAccessibleInterface *editor

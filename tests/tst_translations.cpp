@@ -61,8 +61,8 @@ private slots:
                            << "Look in:";
         QTest::newRow("no translation installed") << "sv_SE" << false << "Cancel"
                                                   << "Look in:";
-        QTest::newRow("right to left") << "he_IL" << true << ""
-                                       << "";
+        QTest::newRow("right to left") << "he_IL" << true << "ביטול"
+                                       << "חפש בתוך:";
     }
 
     void openDialogAndErrorBox()
@@ -81,12 +81,8 @@ private slots:
         f.open(QString()); // the dialog, cancelled
         const QFileDialog *dialog = form.OpenDialog->dialog();
         QVERIFY(dialog);
-        if (!cancel.isEmpty()) {
-            QCOMPARE(dialogButton(dialog, QDialogButtonBox::Cancel), cancel);
-            QCOMPARE(dialogLabel(dialog, "lookInLabel"), lookIn);
-        } else {
-            QVERIFY(!dialogButton(dialog, QDialogButtonBox::Cancel).isEmpty());
-        }
+        QCOMPARE(dialogButton(dialog, QDialogButtonBox::Cancel), cancel);
+        QCOMPARE(dialogLabel(dialog, "lookInLabel"), lookIn);
 
         // The program's own texts stay as they are.
         QCOMPARE(form.windowTitle(), QStringLiteral("Тесмира"));

@@ -28,6 +28,15 @@ namespace {
 
 const QByteArray twentyBytes("ABCDEFGHIJKLMNOPQRST");
 
+// `size` bytes A to Z, A to Z, ...: none is 00h or a value the tests write.
+QByteArray letters(qint64 size)
+{
+    QByteArray bytes(size, '\0');
+    for (qint64 offset = 0; offset < size; ++offset)
+        bytes[offset] = static_cast<char>('A' + offset % 26);
+    return bytes;
+}
+
 // A text typed into a grid cell, and a byte the file holds afterwards.
 struct TypedCell
 {
@@ -66,49 +75,86 @@ class TestWriteBack : public QObject
 private slots:
     void initTestCase() { tesmira::initApplication(); }
 
-    // With nothing selected or entered, the single write puts 00h at offset 0.
-    void singleWriteBeforeAnyEdit()
+    // The single write puts the new value at the selected offset and nothing anywhere else, and
+    // the page is read back from the file; the labels keep saying what it wrote (their start
+    // texts until a cell is selected or a value entered). `actions` are cells typed into in
+    // order, or only clicked when their text is empty; `keys` page with the track bar first.
+    void singleWrite_data()
     {
-        FormFixture f;
-        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(testing::readBytes(path), QByteArray(1, '\0') + twentyBytes.mid(1));
-        QCOMPARE(f.cell(1, 1), QStringLiteral("00"));
-        QCOMPARE(f.cell(17, 1).at(0), QChar(0));
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<TypedCell>>("actions");
+        QTest::addColumn<WrittenByte>("written");
+        QTest::addColumn<QString>("selectLabel");
+        QTest::addColumn<QString>("editLabel");
+        QTest::newRow("nothing selected or typed: 00h at offset 0")
+            << qint64 {20} << QList<int> {} << QList<TypedCell> {} << WrittenByte {0, 0x00}
+            << "SelectLabel"
+            << "EditByteLabel";
+        QTest::newRow("a typed value")
+            << qint64 {20} << QList<int> {} << QList<TypedCell> {{4, 1, "7a"}}
+            << WrittenByte {3, 0x7A} << "Выделен байт 000003h"
+            << "Новое значение байта 7Ah";
+        QTest::newRow("a blank cell past the end: the file grows")
+            << qint64 {20} << QList<int> {} << QList<TypedCell> {{5, 2, "5e"}}
+            << WrittenByte {20, 0x5E} << "Выделен байт 000014h"
+            << "Новое значение байта 5Eh";
+        QTest::newRow("the text column: the first byte of the next row")
+            << qint64 {20} << QList<int> {} << QList<TypedCell> {{17, 1, ""}}
+            << WrittenByte {16, 0x00} << "Выделен байт 000010h"
+            << "EditByteLabel";
+        QTest::newRow("values typed into other cells: only the selected offset changes")
+            << qint64 {20} << QList<int> {}
+            << QList<TypedCell> {{1, 1, "11"}, {2, 1, "22"}, {3, 1, ""}} << WrittenByte {2, 0x22}
+            << "Выделен байт 000002h"
+            << "Новое значение байта 22h";
+        QTest::newRow("after paging: the offset of the cell on the page shown")
+            << qint64 {4096} << QList<int> {Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageUp}
+            << QList<TypedCell> {{3, 2, "3c"}} << WrittenByte {0xFC2, 0x3C}
+            << "Выделен байт 000FC2h"
+            << "Новое значение байта 3Ch";
     }
 
-    void singleWriteOfATypedValue()
+    void singleWrite()
     {
+        QFETCH(qint64, size);
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<TypedCell>, actions);
+        QFETCH(WrittenByte, written);
+        QFETCH(QString, selectLabel);
+        QFETCH(QString, editLabel);
         FormFixture f;
-        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
-        f.typeInto(4, 1, QStringLiteral("7a"));
+        const QByteArray bytes = letters(size);
+        const QString path = f.openFile(QStringLiteral("data.bin"), bytes);
+        for (const int key : keys)
+            f.trackBarKey(Qt::Key(key));
+        const qint64 pageStart = f.form->TrackBar->Position();
+        for (const TypedCell &cell : actions) {
+            if (*cell.text == '\0')
+                f.clickCell(cell.col, cell.row);
+            else
+                f.typeInto(cell.col, cell.row, QString::fromLatin1(cell.text));
+        }
         // The click takes the focus from the editor, which settles the value before the write.
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QByteArray expected = twentyBytes;
-        expected[3] = '\x7A';
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QByteArray expected = bytes;
+        if (written.offset == size)
+            expected.append('\0');
+        expected[written.offset] = static_cast<char>(written.value);
         QCOMPARE(testing::readBytes(path), expected);
-        QCOMPARE(f.cell(4, 1), QStringLiteral("7A"));
-        QCOMPARE(f.form->EditByteLabel->text(), QStringLiteral("Новое значение байта 7Ah"));
-        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("Выделен байт 000003h"));
+        // What the file now holds, up to the length it had when it was opened.
+        QCOMPARE(f.page(), testing::shownPage(pageStart, size, [&expected](qint64 offset) {
+                     return expected.at(offset);
+                 }));
+        QCOMPARE(f.form->TrackBar->Max(), size - 1);
+        QCOMPARE(f.form->SelectLabel->text(), selectLabel);
+        QCOMPARE(f.form->EditByteLabel->text(), editLabel);
 
         // The same byte goes to the same place again.
-        testing::writeBytes(path, twentyBytes);
+        testing::writeBytes(path, bytes);
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
         QCOMPARE(testing::readBytes(path), expected);
-    }
-
-    // A blank cell past the end: the file grows by one byte, which stays out of view.
-    void singleWritePastTheEnd()
-    {
-        FormFixture f;
-        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
-        f.typeInto(5, 2, QStringLiteral("5e"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(testing::readBytes(path), twentyBytes + '\x5E');
-        QCOMPARE(f.cell(5, 2), QStringLiteral(" "));
-        QCOMPARE(f.form->TrackBar->Max(), 19);
     }
 
     // Enter or Space on a focused write button writes, as a click does; the focus reached the
@@ -157,35 +203,6 @@ private slots:
         QTest::keyClick(f.form->windowHandle(), Qt::Key_Return);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readBytes(path), twentyBytes);
-    }
-
-    // The text column stands for the first byte of the next row.
-    void singleWriteFromTheTextColumn()
-    {
-        FormFixture f;
-        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
-        f.clickCell(17, 1);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QByteArray expected = twentyBytes;
-        expected[16] = '\0';
-        QCOMPARE(testing::readBytes(path), expected);
-    }
-
-    // Values typed into other cells and not written vanish; only the selected offset changes.
-    void singleWriteDiscardsOtherTypedValues()
-    {
-        FormFixture f;
-        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
-        f.typeInto(1, 1, QStringLiteral("11"));
-        f.typeInto(2, 1, QStringLiteral("22"));
-        f.clickCell(3, 1);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QByteArray expected = twentyBytes;
-        expected[2] = '\x22';
-        QCOMPARE(testing::readBytes(path), expected);
-        QCOMPARE(f.cell(1, 1), QStringLiteral("41"));
-        QCOMPARE(f.cell(2, 1), QStringLiteral("42"));
-        QCOMPARE(f.cell(3, 1), QStringLiteral("22"));
     }
 
     void pageWriteOfAnUnchangedPage()
@@ -362,9 +379,9 @@ private slots:
         QCOMPARE(f.answerer.boxes.size(), 1);
     }
 
-    // Started under `ulimit -f` with SIGXFSZ's default action, which would end the program: a
-    // write past the limit fails with the system's EFBIG and the program goes on. The test runs
-    // itself again as a child process under the limit.
+    // Started with SIGXFSZ's default action, which would end the program, and run under
+    // `ulimit -f`: a write past the limit fails with the system's EFBIG and the program goes on.
+    // The test runs itself again as a child process, which lowers its own limit.
     void writePastTheFileSizeLimit()
     {
         if (qEnvironmentVariableIsSet(underLimitVariable)) {
@@ -379,12 +396,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(underLimitVariable), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
-        child.setChildProcessModifier([] {
-            ::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit {fileSizeLimit, fileSizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(100);
-        });
+        // Between fork and exec only async-signal-safe calls: the child lowers its limit itself.
+        child.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("writePastTheFileSizeLimit")});
         QVERIFY(child.waitForFinished(60000));
@@ -456,24 +469,6 @@ private slots:
             QCOMPARE(testing::readRegion(path, 0, 64), head);
         QCOMPARE(QFileInfo(path).size(), size);
         QCOMPARE(f.cell(0, 1), QString::asprintf("%06llXh", pageStart));
-    }
-
-    // A single write after paging goes to the offset of the cell selected on the page shown.
-    void singleWriteAfterPaging()
-    {
-        FormFixture f;
-        const QByteArray bytes = testing::countingBytes(4096);
-        const QString path = f.openFile(QStringLiteral("file4k.bin"), bytes);
-        f.trackBarKey(Qt::Key_End);
-        f.trackBarKey(Qt::Key_PageUp);
-        f.trackBarKey(Qt::Key_PageUp);
-        QCOMPARE(f.cell(0, 1), QStringLiteral("000FB0h"));
-        f.typeInto(3, 2, QStringLiteral("ab"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QByteArray expected = bytes;
-        expected[0xFC2] = '\xAB';
-        QCOMPARE(testing::readBytes(path), expected);
-        QCOMPARE(f.cell(3, 2), QStringLiteral("AB"));
     }
 
     // Another program shortens the open file and the page display stops part-way, leaving rows
@@ -589,9 +584,8 @@ private:
     // The child's part of writePastTheFileSizeLimit.
     void writePastTheFileSizeLimitUnderIt()
     {
-        rlimit limit {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        QCOMPARE(limit.rlim_cur, fileSizeLimit);
+        const rlimit limit {fileSizeLimit, fileSizeLimit};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         // Started with the default action, which the program's start-up has replaced.
         struct sigaction action = {};
         QCOMPARE(::sigaction(SIGXFSZ, nullptr, &action), 0);
