@@ -237,6 +237,7 @@ void TestPageColumns::largestAddresses()
         grid.setColWidths(col, col == 0 ? 60 : col == textColumn ? 142 : 30);
     tesmira::PageColumns columns(grid);
     columns.fitAddresses(lastOffset);
+    columns.fitRowTexts();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const std::uint64_t largest = (lastOffset < 0 ? 0 : std::uint64_t(lastOffset)) / 16 * 16 + 0xF0;

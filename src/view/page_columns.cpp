@@ -90,14 +90,6 @@ PageColumns::PageColumns(StringGrid &grid)
     for (int row = 0; row < StringGrid::RowCount; ++row)
         grid.setRowHeights(row, std::max(grid.RowHeights(row), rowNeed));
 
-    // A row of 16 characters is at most 16 times as wide as the widest character drawn alone.
-    qreal widestCharacter = 0;
-    for (int byte = 0; byte <= 0xFF; ++byte) {
-        const QString drawn = drawnCharacters(characterOfByte(static_cast<std::uint8_t>(byte)));
-        widestCharacter = std::max(widestCharacter, cellTextWidth(font, drawn));
-    }
-    m_textColumnNeed = StringGrid::TextIndent
-        + static_cast<int>(std::ceil(PageGeometry::RowLength * widestCharacter));
     grid.setCondensedText(PageGeometry::TextColumn, true);
     fitTextColumn();
 }
@@ -113,6 +105,22 @@ void PageColumns::fitAddresses(std::int64_t lastOffset)
     const int need = cellWidthFor(m_grid.font(), widestAddressText(m_grid.font(), largest));
     m_grid.setColWidths(PageGeometry::AddressColumn,
                         std::max(m_leastWidths[PageGeometry::AddressColumn], need));
+    fitTextColumn();
+}
+
+void PageColumns::fitRowTexts()
+{
+    if (m_textColumnNeed > 0)
+        return;
+    const QFont font = m_grid.font();
+    // A row of 16 characters is at most 16 times as wide as the widest character drawn alone.
+    qreal widestCharacter = 0;
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const QString drawn = drawnCharacters(characterOfByte(static_cast<std::uint8_t>(byte)));
+        widestCharacter = std::max(widestCharacter, cellTextWidth(font, drawn));
+    }
+    m_textColumnNeed = StringGrid::TextIndent
+        + static_cast<int>(std::ceil(PageGeometry::RowLength * widestCharacter));
     fitTextColumn();
 }
 
