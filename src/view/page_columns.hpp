@@ -30,9 +30,9 @@ public:
     void fitAddresses(std::int64_t lastOffset);
 
     // Sizes the text column for the rows that the page display writes. Until the first call the
-    // column, still empty, keeps its least width. The first call lays out every character a row
-    // can show, which takes milliseconds, so it belongs to the first page shown rather than to
-    // the window's start; later calls cost nothing.
+    // column, still empty, keeps its least width. Measuring every character a row can show takes
+    // milliseconds, so it belongs to the first page shown rather than to the window's start, and
+    // is skipped while rows of a few of the widest characters already need all the room there is.
     void fitRowTexts();
 
 private:
@@ -40,6 +40,10 @@ private:
 
     StringGrid &m_grid;
     std::array<int, StringGrid::ColCount> m_leastWidths {};
+    bool m_rowsShown = false;
+    // Whether m_textColumnNeed covers every character; until then it covers the likeliest widest
+    // ones, a need that the whole set can only exceed.
+    bool m_needMeasured = false;
     int m_textColumnNeed = 0; // 0 until rows are shown
     FileOffset m_largestAddress = 0; // of the last fit; 0 before the first one
 };
