@@ -56,7 +56,7 @@ constexpr qint64 realBytes = 4096;
 // More than this on disk means the file system filled the hole.
 constexpr qint64 mostAllocated = qint64 {1} << 20;
 
-constexpr int startupRuns = 25;
+constexpr int startupRuns = 75;
 constexpr int memoryRuns = 3;
 constexpr int dragRounds = 3;
 // Each size's turns in one iteration of a benchmark loop.
