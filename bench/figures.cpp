@@ -32,14 +32,17 @@ QString comparison(const Target &target, double value, double reference)
     return QStringLiteral("x") + QString::number(value / reference, 'f', 2);
 }
 
-// The target as the table states it, empty for none.
-QString targetText(const Target &target, const QString &unit)
+// The target as the table states it, empty for none. `against` names the column it is reckoned
+// from, empty for the reference.
+QString targetText(const Target &target, const QString &unit, const QString &against)
 {
+    const QString of = against.isEmpty() ? QString() : QStringLiteral(" of ") + against;
     switch (target.kind) {
     case Target::Kind::MaxRatio:
-        return QStringLiteral("<= x") + QString::number(target.limit);
+        return QStringLiteral("<= x") + QString::number(target.limit) + of;
     case Target::Kind::MaxDifference:
-        return QStringLiteral("<= +") + QString::number(target.limit) + QLatin1Char(' ') + unit;
+        return QStringLiteral("<= +") + QString::number(target.limit) + QLatin1Char(' ') + unit
+            + of;
     case Target::Kind::MinValue:
         return QStringLiteral(">= ") + QString::number(target.limit) + QLatin1Char(' ') + unit;
     case Target::Kind::None:
@@ -51,7 +54,7 @@ QString targetText(const Target &target, const QString &unit)
 // Whether every column's median meets the target; true for a row without one.
 bool met(const Target &target, const std::map<int, double> &medians)
 {
-    const auto reference = medians.find(0);
+    const auto reference = medians.find(target.against);
     for (const auto &[column, value] : medians) {
         if (target.column >= 0 && column != target.column)
             continue;
@@ -129,11 +132,19 @@ void Table::print(std::FILE *out) const
             line += cell.leftJustified(columnWidth);
         }
         line += QString::number(fewest).leftJustified(9);
-        const QString target = targetText(row->target, row->unit);
-        if (!target.isEmpty())
-            line += target
-                + (met(row->target, medians) ? QStringLiteral(": met")
-                                             : QStringLiteral(": MISSED"));
+        const Target &goal = row->target;
+        const bool elsewhere = goal.against > 0 && goal.against < m_columns.size();
+        const QString target
+            = targetText(goal, row->unit, elsewhere ? m_columns[goal.against] : QString());
+        if (!target.isEmpty()) {
+            line += target;
+            const auto against = medians.find(goal.against);
+            const auto held = medians.find(goal.column);
+            if (elsewhere && against != medians.end() && held != medians.end())
+                line += QStringLiteral(" (") + comparison(goal, held->second, against->second)
+                    + QLatin1Char(')');
+            line += met(goal, medians) ? QStringLiteral(": met") : QStringLiteral(": MISSED");
+        }
         printLine(out, line);
     }
     std::fflush(out);

@@ -11,15 +11,15 @@
 
 namespace tesmira::bench {
 
-// What a row's figures are held against: nothing, the reference column's figure times a
-// factor (at most), the reference column's figure plus an amount (at most), or a plain value
-// (at least).
+// What a row's figures are held against: nothing, another column's figure times a factor (at
+// most), another column's figure plus an amount (at most), or a plain value (at least).
 struct Target
 {
     enum class Kind { None, MaxRatio, MaxDifference, MinValue };
     Kind kind = Kind::None;
     double limit = 0;
     int column = -1; // the one column held against the limit; -1 for every one
+    int against = 0; // the column whose figure the limit is reckoned from; 0, the reference
 };
 
 // One measured quantity: samples per column, summed up as their median.
@@ -35,7 +35,8 @@ struct Row
 };
 
 // A table of medians with each column compared with the first (the reference): a ratio for
-// times, a difference for memory. Rows keep the order in which they were declared.
+// times, a difference for memory. A target reckoned from another column names that column and
+// gives the comparison with it. Rows keep the order in which they were declared.
 class Table
 {
 public:

@@ -56,7 +56,7 @@ constexpr qint64 realBytes = 4096;
 // More than this on disk means the file system filled the hole.
 constexpr qint64 mostAllocated = qint64 {1} << 20;
 
-constexpr int startupRuns = 25;
+constexpr int startupRuns = 75;
 constexpr int memoryRuns = 3;
 constexpr int dragRounds = 3;
 // Each size's turns in one iteration of a benchmark loop.
@@ -353,8 +353,10 @@ void BenchTesmira::startup()
                                        {reference, QStringLiteral("label")},
                                        {reference, QStringLiteral("widgets")},
                                        {folder + QStringLiteral("tesmira_startup")}};
+    // Тесмира against the same controls in plain Qt: what its own code adds to Qt's start.
+    const int tesmira = int(programs.size()) - 1;
     Row &row = m_startup.row(QStringLiteral("Process start to window shown"), QStringLiteral("ms"),
-                             {Target::Kind::MaxRatio, 1.3, int(programs.size()) - 1});
+                             {Target::Kind::MaxRatio, 1.05, tesmira, tesmira - 1});
     // The first run of each only fills the system's caches.
     for (int run = -1; run < startupRuns; ++run) {
         for (int program = 0; program < programs.size(); ++program) {

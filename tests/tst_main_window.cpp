@@ -110,8 +110,8 @@ private slots:
             widths << grid->ColWidths(col);
         QCOMPARE(widths,
                  QList<int>({60, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}));
-        // The text column is wider than 142 only as far as its rows need and the grid has room.
-        QVERIFY(grid->ColWidths(17) >= 142);
+        // The text column grows for its rows only once a file is open; until then it is empty.
+        QCOMPARE(grid->ColWidths(17), 142);
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
         QVERIFY(!grid->verticalScrollBar()->isVisible());
         const QRect last = grid->visualRect(grid->model()->index(16, 17));

@@ -92,6 +92,8 @@ private slots:
     void rowTextsDrawnWhole_data();
     void rowTextsDrawnWhole();
     void widthsOnlyAsFarAsNeeded();
+    void rowsOfEveryCharacterFit_data();
+    void rowsOfEveryCharacterFit();
     void largestAddresses_data();
     void largestAddresses();
     void widestAddressText_data();
@@ -206,6 +208,76 @@ void TestPageColumns::widthsOnlyAsFarAsNeeded()
     QCOMPARE(grid.ColWidths(textColumn), textWidth);
 }
 
+void TestPageColumns::rowsOfEveryCharacterFit_data()
+{
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("window font") << QString();
+    // Its letters are narrow beside the chips of control codes, so the widest is not a letter.
+    QTest::newRow("monospace") << QStringLiteral("DejaVu Sans Mono");
+}
+
+// With room to spare, in any font, the text column is as wide as 16 of its widest character
+// need and no wider: a row of any one character repeated is drawn whole across, and the widest
+// of them reaches into the column's last half character.
+void TestPageColumns::rowsOfEveryCharacterFit()
+{
+    QFETCH(QString, family);
+
+    FormFixture f;
+    QFont font = f.form->font();
+    if (!family.isEmpty()) {
+        font.setFamily(family);
+        font.setStyleHint(QFont::TypeWriter);
+    }
+    QWidget window;
+    window.setFont(font);
+    window.resize(1900, 1000);
+    auto &grid = *new StringGrid(&window);
+    grid.setGeometry(0, 0, 1900, 1000);
+    for (int col = 0; col < StringGrid::ColCount; ++col)
+        grid.setColWidths(col, col == 0 ? 60 : col == textColumn ? 142 : 30);
+    grid.setDrawnText(textColumn, tesmira::drawnCharacters);
+    tesmira::PageColumns columns(grid);
+    columns.fitAddresses(0);
+    columns.fitRowTexts();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QRgb background = backgroundOf(grid, textColumn, 1).rgb();
+    int widestRight = 0;
+    for (int first = 0; first <= 0xFF; first += 16) {
+        for (int row = 1; row < StringGrid::RowCount; ++row) {
+            const auto byte = static_cast<std::uint8_t>(first + row - 1);
+            grid.setCells(textColumn, row, QString(16, tesmira::characterOfByte(byte)));
+        }
+        for (int row = 1; row < StringGrid::RowCount; ++row) {
+            const QString text = tesmira::drawnCharacters(grid.Cells(textColumn, row));
+            const QImage full
+                = testing::fullText(grid, textColumn, row, 2 * grid.RowHeights(row), text);
+            const int right = inkRight(full, background);
+            // Blanks (the space, the no-break space) need no room.
+            if (right < 0)
+                continue;
+            widestRight = std::max(widestRight, right);
+            // Across: the cell shows the whole row as it is, neither cut nor narrowed.
+            const QImage cell = testing::cellImage(grid, textColumn, row);
+            QVERIFY2(right < cell.width() && cell == full.copy(0, 0, cell.width(), cell.height()),
+                     qPrintable(QStringLiteral("%1 ends at %2 in a column %3 wide")
+                                    .arg(text)
+                                    .arg(right)
+                                    .arg(cell.width())));
+        }
+    }
+    // The widest row reaches into the column's last half character (a glyph's ink ends a little
+    // before its advance, a chip's a unit before).
+    const int width = grid.ColWidths(textColumn);
+    QVERIFY2(widestRight >= width - (width - StringGrid::TextIndent) / 32,
+             qPrintable(QStringLiteral("the widest row ends at %1 in a column %2 wide")
+                            .arg(widestRight)
+                            .arg(grid.ColWidths(textColumn))));
+}
+
 void TestPageColumns::largestAddresses_data()
 {
     QTest::addColumn<qint64>("lastOffset");
@@ -237,6 +309,7 @@ void TestPageColumns::largestAddresses()
         grid.setColWidths(col, col == 0 ? 60 : col == textColumn ? 142 : 30);
     tesmira::PageColumns columns(grid);
     columns.fitAddresses(lastOffset);
+    columns.fitRowTexts();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const std::uint64_t largest = (lastOffset < 0 ? 0 : std::uint64_t(lastOffset)) / 16 * 16 + 0xF0;

@@ -209,6 +209,7 @@ void TMainForm::N2Click(QObject * /*Sender*/)
 void TMainForm::TrackBarChange(QObject * /*Sender*/)
 {
     m_pageColumns->fitAddresses(TrackBar->Max());
+    m_pageColumns->fitRowTexts();
     showPage(*StringGrid, *TrackBar, DataFile);
 }
 

@@ -1,11 +1,10 @@
 #include "app/program_icon.hpp"
 
-#include <QDir>
+#include <QHash>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 
-#include <algorithm>
+#include <array>
 
 static void initIconResources()
 {
@@ -15,6 +14,12 @@ static void initIconResources()
 namespace tesmira {
 
 namespace {
+
+// The square pictures compiled in (tesmira.qrc), as installed for the desktop, smallest first:
+// the order in which the window hands them to the window system. Known here rather than read from
+// the files, since reading even a header goes through Qt's image plugins, which the window would
+// otherwise not load before it appears.
+constexpr std::array pictureSizes {16, 32, 48, 64, 128, 256};
 
 // One picture of the icon, decoded when a size first asks for it.
 struct Picture
@@ -104,15 +109,11 @@ private:
 QIcon programIcon()
 {
     initIconResources();
-    const QDir icons(QStringLiteral(":/tesmira/icons"));
     QList<Picture> pictures;
-    for (const QString &name : icons.entryList({QStringLiteral("tesmira-*.png")}, QDir::Files)) {
-        const QString path = icons.filePath(name);
-        pictures.append({path, QImageReader(path).size()});
+    for (const int size : pictureSizes) {
+        pictures.append(
+            {QStringLiteral(":/tesmira/icons/tesmira-%1.png").arg(size), QSize(size, size)});
     }
-    // Smallest first: the order in which the window hands them to the window system.
-    std::sort(pictures.begin(), pictures.end(),
-              [](const Picture &a, const Picture &b) { return a.size.width() < b.size.width(); });
     return QIcon(new PictureIconEngine(std::move(pictures)));
 }
 

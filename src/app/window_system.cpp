@@ -67,8 +67,13 @@ bool prepareWindowSystem()
 {
     // Read by Qt's X11 platform when it connects; other platforms ignore it.
     qputenv("QT_XCB_NO_MITSHM", "1");
-    switch (choosePlatform(environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"),
-                           environment("DISPLAY"), waylandPluginInstalled())) {
+    const QString platform = environment("QT_QPA_PLATFORM");
+    const QString waylandDisplay = environment("WAYLAND_DISPLAY");
+    // Qt's plugin folder is listed only where the answer matters: a Wayland session with no
+    // platform named.
+    const bool waylandPlugin
+        = platform.isEmpty() && !waylandDisplay.isEmpty() && waylandPluginInstalled();
+    switch (choosePlatform(platform, waylandDisplay, environment("DISPLAY"), waylandPlugin)) {
     case PlatformChoice::AsQtDecides:
         return true;
     case PlatformChoice::X11:

@@ -10,7 +10,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
+#include <span>
 
 namespace tesmira {
 
@@ -18,6 +21,27 @@ namespace {
 
 constexpr int gridLineWidth = 1;
 const QString hexDigits = QStringLiteral("0123456789ABCDEF");
+
+// Bytes whose characters are among the widest in common fonts: per mille, Щ, Ж, W and @.
+constexpr std::array<std::uint8_t, 5> likelyWidest {0x89, 0xD9, 0xC6, 'W', '@'};
+
+constexpr std::array<std::uint8_t, 256> everyByte = [] {
+    std::array<std::uint8_t, 256> bytes {};
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t {0});
+    return bytes;
+}();
+
+// The width the text column needs for rows of `bytes`: a row of 16 characters is at most 16
+// times as wide as the widest of them drawn alone.
+int rowTextNeed(const QFont &font, std::span<const std::uint8_t> bytes)
+{
+    qreal widestCharacter = 0;
+    for (const std::uint8_t byte : bytes)
+        widestCharacter = std::max(widestCharacter,
+                                   cellTextWidth(font, drawnCharacters(characterOfByte(byte))));
+    return StringGrid::TextIndent
+        + static_cast<int>(std::ceil(PageGeometry::RowLength * widestCharacter));
+}
 
 // The width a cell needs for `text`: the indent, then the text.
 int cellWidthFor(const QFont &font, const QString &text)
@@ -90,14 +114,6 @@ PageColumns::PageColumns(StringGrid &grid)
     for (int row = 0; row < StringGrid::RowCount; ++row)
         grid.setRowHeights(row, std::max(grid.RowHeights(row), rowNeed));
 
-    // A row of 16 characters is at most 16 times as wide as the widest character drawn alone.
-    qreal widestCharacter = 0;
-    for (int byte = 0; byte <= 0xFF; ++byte) {
-        const QString drawn = drawnCharacters(characterOfByte(static_cast<std::uint8_t>(byte)));
-        widestCharacter = std::max(widestCharacter, cellTextWidth(font, drawn));
-    }
-    m_textColumnNeed = StringGrid::TextIndent
-        + static_cast<int>(std::ceil(PageGeometry::RowLength * widestCharacter));
     grid.setCondensedText(PageGeometry::TextColumn, true);
     fitTextColumn();
 }
@@ -116,6 +132,15 @@ void PageColumns::fitAddresses(std::int64_t lastOffset)
     fitTextColumn();
 }
 
+void PageColumns::fitRowTexts()
+{
+    if (m_rowsShown)
+        return;
+    m_rowsShown = true;
+    m_textColumnNeed = rowTextNeed(m_grid.font(), likelyWidest);
+    fitTextColumn();
+}
+
 void PageColumns::fitTextColumn()
 {
     int others = 0;
@@ -125,6 +150,11 @@ void PageColumns::fitTextColumn()
     }
     const int least = m_leastWidths[PageGeometry::TextColumn];
     const int room = m_grid.contentsRect().width() - others - gridLineWidth;
+    // Rows of the likeliest widest characters that already fill the room leave the rest unmeasured.
+    if (m_rowsShown && !m_needMeasured && m_textColumnNeed < room) {
+        m_textColumnNeed = rowTextNeed(m_grid.font(), everyByte);
+        m_needMeasured = true;
+    }
     m_grid.setColWidths(PageGeometry::TextColumn,
                         std::max(least, std::min(m_textColumnNeed, room)));
 }
