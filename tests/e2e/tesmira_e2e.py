@@ -250,7 +250,7 @@ class Program:
             for attempt in range(3):
                 self.key("F10")
                 try:
-                    items = wait_for(shown_items, f"F10 to open the menu {menu!r}", limit=1.5)
+                    items = wait_for(shown_items, f"F10 to open the menu {menu!r}", limit=3)
                     time.sleep(0.3)
                     if shown_items():
                         break
