@@ -907,7 +907,8 @@ void TestTrackBar::paintFailureShownLater()
         QCOMPARE(g_shown, QStringList {});
     }
     g_paintedUnderDisplay = &f.bar;
-    QTRY_COMPARE(g_shown, QStringList {"Out of memory"});
+    QVERIFY(QTest::qWaitFor([] { return !g_shown.isEmpty(); }));
+    QCOMPARE(g_shown, QStringList {"Out of memory"});
     g_paintedUnderDisplay = nullptr;
     QTest::qWait(10);
     QCOMPARE(g_shown, QStringList {"Out of memory"});
@@ -920,7 +921,8 @@ void TestTrackBar::paintFailureShownLater()
     // Once the bar has changed, a paint that fails is shown again.
     f.bar.setPosition(50);
     f.bar.render(&image);
-    QTRY_COMPARE(g_shown, (QStringList {"Out of memory", "Out of memory"}));
+    QVERIFY(QTest::qWaitFor([] { return g_shown.size() > 1; }));
+    QCOMPARE(g_shown, (QStringList {"Out of memory", "Out of memory"}));
     f.bar.setStyle(nullptr);
 }
 
