@@ -25,7 +25,7 @@ import os
 import sys
 
 from desktop_session import DesktopSession
-from orca_listener import Orca
+from orca_listener import Orca, plain
 from tesmira_e2e import FIXTURE, Program, open_file, quit_program
 from waiting import TestFailure, run, wait_equal, wait_for
 
@@ -85,9 +85,9 @@ def check_paging(listener):
         start = listener.press(key)
         listener.hear(start, address, what=f"after {key}")
         speech = listener.step_speech(start)
-        if speech.count(address) != 1:
-            raise TestFailure(f"{key} spoke the page's address {speech.count(address)} times: "
-                              f"{speech}")
+        times = [plain(utterance) for utterance in speech].count(address)
+        if times != 1:
+            raise TestFailure(f"{key} spoke the page's address {times} times: {speech}")
         if any(text.startswith(LABELS) for text in speech):
             raise TestFailure(f"paging with {key} spoke a label: {speech}")
 

@@ -27,6 +27,19 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 """
 
 
+def plain(utterance):
+    """An utterance without the full stop that some Orca versions end it with."""
+    return utterance.strip().rstrip(".").rstrip()
+
+
+def says(utterance, text):
+    """Whether `utterance` says `text`: the same words, or the same words followed by what newer
+    Orca versions add of their own after a space (Orca 48 says "slider 0 0 percent." where 43
+    says "slider 0.", and names a table after its size)."""
+    heard, expected = plain(utterance), plain(text)
+    return heard == expected or heard.startswith(expected + " ")
+
+
 class Orca:
     """Starts speech-dispatcher and Orca in `session`; both end with the session."""
 
@@ -107,9 +120,10 @@ class Orca:
         return utterances
 
     def wait_said(self, text, start, what, limit=10.0):
-        """Waits until `text` is said, alone, after the mark `start`."""
+        """Waits until `text` is said, alone, after the mark `start` (see `says`)."""
         try:
-            wait_for(lambda: text in self.said(start), what, limit)
+            wait_for(lambda: any(says(utterance, text) for utterance in self.said(start)), what,
+                     limit)
         except TestFailure as failure:
             raise TestFailure(f"{failure}: Orca said {self.said(start)}") from None
 
