@@ -58,6 +58,12 @@ def exists_in_tree(name):
     return bool(glob.glob(re.sub(r"\{[^}]*\}", "*", name)))
 
 
+def source_file_exists(name):
+    """A source file named without its folder (`page_display.cpp`, `window_system*.cpp`)."""
+    return any(glob.glob(os.path.join(folder, "**", name), recursive=True)
+               for folder in ("src", "tests", "bench"))
+
+
 def problems(document):
     with open(document, encoding="utf-8") as text:
         prose = re.sub(r"```.*?```", "", text.read(), flags=re.S)
@@ -75,6 +81,8 @@ def problems(document):
         name = name.rstrip("/")
         if names_a_tree_path(name) and not exists_in_tree(name):
             yield f"{document}: {name} is not in the tree"
+        elif re.fullmatch(r"[\w*]+\.[ch]pp", name) and not source_file_exists(name):
+            yield f"{document}: no source file is called {name}"
 
 
 def main():
