@@ -38,6 +38,11 @@ BIG_SIZE = 0x1_0000_0100
 BIG_LAST_PAGE = 0x1_0000_00F0
 
 
+# How the program's words reach a screen reader: a change of the focused object's description
+# carrying the text (Qt 6.4), or an announcement (Qt 6.8, whose bridge sends them).
+EVENTS = ("object:property-change:accessible-description", "object:announcement")
+
+
 class DescriptionEvents:
     """The accessible-description changes that the program announces, as a screen reader
     receives them: the source's name and the text that came with the event."""
@@ -45,7 +50,8 @@ class DescriptionEvents:
     def __init__(self):
         self.seen = []
         self._listener = Atspi.EventListener.new(self._record)
-        self._listener.register("object:property-change:accessible-description")
+        for event in EVENTS:
+            self._listener.register(event)
 
     def _record(self, event):
         try:
@@ -62,7 +68,8 @@ class DescriptionEvents:
         return self.seen
 
     def close(self):
-        self._listener.deregister("object:property-change:accessible-description")
+        for event in EVENTS:
+            self._listener.deregister(event)
 
 
 def grid(program):
