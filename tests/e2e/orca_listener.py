@@ -27,9 +27,17 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 """
 
 
+# Orca's own words for a role that changed between its versions: Orca 43's, then Orca 48's.
+ROLE_WORDS = ((" push button", " button"),)
+
+
 def plain(utterance):
-    """An utterance without the full stop that some Orca versions end it with."""
-    return utterance.strip().rstrip(".").rstrip()
+    """An utterance without the full stop that some Orca versions end it with, with Orca's role
+    words as Orca 48 says them."""
+    text = utterance.strip().rstrip(".").rstrip()
+    for older, newer in ROLE_WORDS:
+        text = text.replace(older, newer)
+    return text
 
 
 def says(utterance, text):

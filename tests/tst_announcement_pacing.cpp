@@ -1,0 +1,66 @@
+// The spacing of what the program hands a screen reader: a message right after another waits for
+// the gap, messages keep their order, and one whose widget is gone by its turn is dropped.
+
+#include "widgets/announcement_pacing.hpp"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+using tesmira::AnnouncementPacing;
+
+class TestAnnouncementPacing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void spacedInOrder()
+    {
+        QStringList delivered;
+        QList<qint64> at;
+        QElapsedTimer clock;
+        clock.start();
+        AnnouncementPacing pacing([&](QWidget &, const QString &text) {
+            delivered << text;
+            at << clock.elapsed();
+        });
+        QWidget widget;
+        pacing.send(widget, QStringLiteral("41, столбец 2, строка 000010h"));
+        pacing.send(widget, QStringLiteral("Новое значение байта 41h"));
+        pacing.send(widget, QStringLiteral("Выделен байт 000012h"));
+        // The first goes at once, the others only after the gap each.
+        QCOMPARE(delivered, QStringList {"41, столбец 2, строка 000010h"});
+        QVERIFY(QTest::qWaitFor([&] { return delivered.size() == 3; }));
+        QCOMPARE(delivered,
+                 (QStringList {"41, столбец 2, строка 000010h", "Новое значение байта 41h",
+                               "Выделен байт 000012h"}));
+        QVERIFY(at[1] - at[0] >= AnnouncementPacing::GapMs);
+        QVERIFY(at[2] - at[1] >= AnnouncementPacing::GapMs);
+
+        // Once the gap has passed, a message goes at once again.
+        QTest::qWait(AnnouncementPacing::GapMs + 10);
+        pacing.send(widget, QStringLiteral("000020h"));
+        QCOMPARE(delivered.size(), 4);
+    }
+
+    void widgetGoneByItsTurn()
+    {
+        QStringList delivered;
+        AnnouncementPacing pacing([&](QWidget &, const QString &text) { delivered << text; });
+        QWidget stays;
+        auto goes = std::make_unique<QWidget>();
+        pacing.send(stays, QStringLiteral("first"));
+        pacing.send(*goes, QStringLiteral("from a closed window"));
+        pacing.send(stays, QStringLiteral("last"));
+        goes.reset();
+        QVERIFY(QTest::qWaitFor([&] { return delivered.size() == 2; }));
+        QTest::qWait(AnnouncementPacing::GapMs + 10);
+        QCOMPARE(delivered, (QStringList {"first", "last"}));
+    }
+};
+
+QTEST_MAIN(TestAnnouncementPacing)
+#include "tst_announcement_pacing.moc"
