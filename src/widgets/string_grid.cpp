@@ -2,6 +2,7 @@
 
 #include "widgets/cell_delegate.hpp"
 #include "widgets/cell_model.hpp"
+#include "widgets/cell_name_changes.hpp"
 #include "widgets/grid_editor.hpp"
 #include "widgets/grid_navigation.hpp"
 #include "widgets/guarded.hpp"
@@ -139,6 +140,7 @@ StringGrid::StringGrid(QWidget *parent)
 {
     setModel(d->model);
     setItemDelegate(new CellDelegate(this));
+    reportCellNameChanges(*this);
 
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
