@@ -15,6 +15,7 @@ a container without the right), the test reports itself skipped.
 Usage: without_wayland_plugin.py PROGRAM QTPATHS (Qt's qtpaths, which names the plugins folder)
 """
 
+import atexit
 import os
 import shutil
 import subprocess
@@ -40,6 +41,8 @@ def hide_wayland_plugin(platforms):
         if not name.startswith("libqwayland"):
             shutil.copy2(os.path.join(platforms, name), copy)
     subprocess.run(["mount", "--bind", copy, platforms], check=True)
+    atexit.register(lambda: (subprocess.run(["umount", platforms], check=False),
+                             shutil.rmtree(copy, ignore_errors=True)))
     left = [name for name in os.listdir(platforms) if name.startswith("libqwayland")]
     if left:
         raise TestFailure(f"the Wayland plugins are still visible: {left}")
@@ -101,9 +104,14 @@ def main():
     program, qtpaths = os.path.abspath(sys.argv[1]), sys.argv[2]
     plugins = subprocess.run([qtpaths, "--plugin-dir"], capture_output=True, text=True,
                              check=True).stdout.strip()
-    hide_wayland_plugin(os.path.join(plugins, "platforms"))
+    try:
+        hide_wayland_plugin(os.path.join(plugins, "platforms"))
+    except subprocess.CalledProcessError:
+        print("SKIPPED: this machine refuses the mount that hides the Wayland plugin")
+        return SKIPPED
     check_without_x_server(program)
     check_with_x_server(program)
+    return 0
 
 
 if __name__ == "__main__":
