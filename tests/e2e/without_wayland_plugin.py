@@ -50,6 +50,7 @@ def hide_wayland_plugin(platforms):
 
 def check_without_x_server(program):
     runtime = tempfile.mkdtemp(prefix="tesmira-runtime-")
+    atexit.register(shutil.rmtree, runtime, ignore_errors=True)
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
            "XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": ABSENT_COMPOSITOR, "LANG": "C.UTF-8"}
     try:
