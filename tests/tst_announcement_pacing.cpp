@@ -37,8 +37,11 @@ private slots:
         QCOMPARE(delivered,
                  (QStringList {"41, столбец 2, строка 000010h", "Новое значение байта 41h",
                                "Выделен байт 000012h"}));
-        QVERIFY(at[1] - at[0] >= AnnouncementPacing::GapMs);
-        QVERIFY(at[2] - at[1] >= AnnouncementPacing::GapMs);
+        // About the gap apart (a timer and the clock read here may each round by a millisecond
+        // or so); a message sent at once would be 0 ms behind the one before.
+        const qint64 nearlyTheGap = AnnouncementPacing::GapMs * 9 / 10;
+        QVERIFY2(at[1] - at[0] >= nearlyTheGap, qPrintable(QString::number(at[1] - at[0])));
+        QVERIFY2(at[2] - at[1] >= nearlyTheGap, qPrintable(QString::number(at[2] - at[1])));
 
         // Once the gap has passed, a message goes at once again.
         QTest::qWait(AnnouncementPacing::GapMs + 10);

@@ -23,7 +23,7 @@ void AnnouncementPacing::send(QWidget &widget, const QString &text)
         deliverFirst();
         return;
     }
-    m_timer = startTimer(static_cast<int>(GapMs - since));
+    m_timer = startTimer(static_cast<int>(GapMs - since), Qt::PreciseTimer);
 }
 
 void AnnouncementPacing::timerEvent(QTimerEvent *event)
@@ -36,7 +36,7 @@ void AnnouncementPacing::timerEvent(QTimerEvent *event)
     m_timer = 0;
     guarded([this] { deliverFirst(); });
     if (!m_waiting.empty())
-        m_timer = startTimer(GapMs);
+        m_timer = startTimer(GapMs, Qt::PreciseTimer);
 }
 
 void AnnouncementPacing::deliverFirst()
