@@ -41,7 +41,7 @@ else()
       set(windows_qt_missing
           "no Qt ${host_version} for Windows: ${name} is neither in ${shared}/ nor in "
           "${TESMIRA_SOURCE_DIR}/build-windows-qt/. Make it with scripts/build-windows-qt "
-          "(as root, about an hour on 2 cores), or set TESMIRA_WINDOWS_QT_ARCHIVE to a copy")
+          "(as root, it builds Qt: hours on 2 cores), or set TESMIRA_WINDOWS_QT_ARCHIVE to a copy")
     endif()
   endif()
 endif()
