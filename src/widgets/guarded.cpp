@@ -9,8 +9,33 @@
 namespace tesmira {
 
 namespace {
+
 ExceptionDisplay g_display = nullptr;
+
+void writeToStandardError(const std::exception &error) noexcept
+{
+    std::fprintf(stderr, "%s\n", error.what());
 }
+
+// Hands the failure held by `failure` to `report` as the exception it is, or as "Unknown
+// exception" when it is not a std::exception.
+void reportFailure(const std::exception_ptr &failure,
+                   void (*report)(const std::exception &error) noexcept) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        report(error);
+    } catch (...) {
+        try {
+            report(std::runtime_error("Unknown exception"));
+        } catch (...) {
+            // Out of memory for the message; there is nowhere left to report it.
+        }
+    }
+}
+
+} // namespace
 
 void setExceptionDisplay(ExceptionDisplay display) noexcept
 {
@@ -24,7 +49,7 @@ void showException(const std::exception &error) noexcept
             g_display(error);
             return;
         }
-        std::fprintf(stderr, "%s\n", error.what());
+        writeToStandardError(error);
     } catch (...) {
         // The display itself failed (out of memory); there is nowhere left to report it.
     }
@@ -32,13 +57,7 @@ void showException(const std::exception &error) noexcept
 
 void showException(const std::exception_ptr &failure) noexcept
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        showException(error);
-    } catch (...) {
-        showException(std::runtime_error("Unknown exception"));
-    }
+    reportFailure(failure, showException);
 }
 
 void DeferredFailure::defer(std::exception_ptr failure) noexcept
@@ -57,13 +76,7 @@ void DeferredFailure::defer(std::exception_ptr failure) noexcept
     }
     // Never a box from here: without an application or a queue, the failure goes to standard
     // error, as it does before the exception display is installed.
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    } catch (...) {
-        std::fputs("Unknown exception\n", stderr);
-    }
+    reportFailure(failure, writeToStandardError);
 }
 
 } // namespace tesmira
