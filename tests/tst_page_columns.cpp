@@ -5,7 +5,7 @@
 #include "test_support.hpp"
 
 #include "view/byte_text.hpp"
-#include "view/page_columns.hpp"
+#include "app/page_columns.hpp"
 #include "widgets/cell_painter.hpp"
 
 #include <QRandomGenerator>

@@ -3,22 +3,24 @@
 #include "app/accessible_names.hpp"
 #include "app/application.hpp"
 #include "app/dialog_font.hpp"
+#include "app/page_columns.hpp"
 #include "app/program_icon.hpp"
 #include "app/screen_reader_speech.hpp"
-#include "edit/byte_entry.hpp"
+#include "app/shown_page.hpp"
 #include "edit/cell_text.hpp"
+#include "edit/label_captions.hpp"
 #include "edit/write_back.hpp"
 #include "view/byte_text.hpp"
 #include "view/open_command.hpp"
-#include "view/page_columns.hpp"
-#include "view/page_display.hpp"
 #include "view/page_geometry.hpp"
+#include "view/page_reader.hpp"
 #include "widgets/button_keys.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/menu_key.hpp"
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
+#include "widgets/track_bar_accessibility.hpp"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -83,6 +85,13 @@ public:
 private:
     double m_factor;
 };
+
+// Gives a label a new text; the label keeps its top-left corner and fits the text.
+void setLabelCaption(QLabel &label, const QString &caption)
+{
+    label.setText(caption);
+    label.adjustSize();
+}
 
 } // namespace
 
@@ -168,9 +177,10 @@ TMainForm::TMainForm(QWidget *parent)
     };
 
     FormCreate(this);
+    m_shownPage = std::make_unique<ShownPage>(*StringGrid, *TrackBar);
     m_pageColumns = std::make_unique<PageColumns>(*StringGrid);
     m_pageColumns->fitAddresses(TrackBar->Max());
-    m_speech = std::make_unique<ScreenReaderSpeech>(*StringGrid, *TrackBar, *SelectLabel,
+    m_speech = std::make_unique<ScreenReaderSpeech>(*StringGrid, *m_shownPage, *SelectLabel,
                                                     *EditByteLabel);
 }
 
@@ -203,19 +213,51 @@ void TMainForm::N3Click(QObject * /*Sender*/) { }
 
 void TMainForm::N2Click(QObject * /*Sender*/)
 {
-    openFile(*OpenDialog, DataFile, FileLength, *this, *TrackBar, [this] { TrackBarChange(this); });
+    if (OpenDialog->Execute())
+        openFileNamed(OpenDialog->FileName);
+}
+
+void TMainForm::openFileNamed(const QString &fileName)
+{
+    openFile(DataFile, fileName,
+             {
+                 .fileOpened = [this] { m_shownPage->fileReplaced(); },
+                 .lengthTaken =
+                     [&](std::uint64_t length) {
+                         FileLength = length;
+                         setWindowTitle(openedFileCaption(fileName, FileLength));
+                     },
+                 .lastOffsetTaken =
+                     [this](std::int64_t lastOffset) {
+                         TrackBar->setMax(lastOffset);
+                         TrackBar->setPosition(0);
+                         TrackBar->setPageSize(PageGeometry::PageStep);
+                         TrackBar->setEnabled(true);
+                         TrackBarChange(this);
+                     },
+             });
 }
 
 void TMainForm::TrackBarChange(QObject * /*Sender*/)
 {
     m_pageColumns->fitAddresses(TrackBar->Max());
     m_pageColumns->fitRowTexts();
-    showPage(*StringGrid, *TrackBar, DataFile);
+    // Setting the rounded position may run a nested page display through OnChange; this one then
+    // shows the same page again.
+    TrackBar->setPosition(TrackBar->Position() - TrackBar->Position() % PageGeometry::RowLength);
+    // A screen reader hears the page's address beside the track bar's bare number.
+    setValueDescription(*TrackBar, offsetText(m_shownPage->start()));
+    readPage(DataFile, m_shownPage->start(), m_shownPage->lastOffset(),
+             {
+                 .positioned = [this] { m_shownPage->readingBegun(); },
+                 .cell = [this](int col, int row,
+                                const QString &text) { StringGrid->setCells(col, row, text); },
+             });
 }
 
 void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow, bool & /*CanSelect*/)
 {
-    SelectedOffset = PageGeometry::cellOffset(pageStartOf(*TrackBar), ACol, ARow);
+    SelectedOffset = PageGeometry::cellOffset(m_shownPage->start(), ACol, ARow);
     setLabelCaption(*SelectLabel, selectLabelCaption(SelectedOffset));
     m_speech->labelsChanged();
 }
@@ -242,7 +284,7 @@ void TMainForm::WriteByteButtonClick(QObject * /*Sender*/)
 
 void TMainForm::WritePageButtonClick(QObject * /*Sender*/)
 {
-    writePage(DataFile, *StringGrid, *TrackBar);
+    writePage(DataFile, m_shownPage->lastOffset(), m_shownPage->editedCells());
     TrackBarChange(this);
     m_speech->pageWritten();
 }

@@ -18,6 +18,7 @@ namespace tesmira {
 class FileDialog;
 class PageColumns;
 class ScreenReaderSpeech;
+class ShownPage;
 class StringGrid;
 class TrackBar;
 
@@ -81,10 +82,16 @@ public:
     // "Записать как...": does nothing.
     void N3Click(QObject *Sender);
 
+    // The Open command once a file is chosen: makes `fileName` the open file, names it in the
+    // caption, sets the track bar to the whole file and shows its first page. Throws EInOutError.
+    void openFileNamed(const QString &fileName);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The page on show as the track bar and the grid hold it.
+    std::unique_ptr<ShownPage> m_shownPage;
     // Keeps the grid's cells wide enough for what the page display writes.
     std::unique_ptr<PageColumns> m_pageColumns;
     // Tells a screen reader what the controls' own events do not.

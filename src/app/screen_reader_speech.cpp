@@ -1,11 +1,10 @@
 #include "app/screen_reader_speech.hpp"
 
-#include "view/page_display.hpp"
+#include "app/shown_page.hpp"
 #include "view/page_geometry.hpp"
 #include "widgets/announcement.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,10 +29,10 @@ QWidget *focusedWidget()
 
 } // namespace
 
-ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const TrackBar &trackBar,
+ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const ShownPage &page,
                                        const QLabel &selectLabel, const QLabel &editByteLabel)
     : m_grid(grid)
-    , m_trackBar(trackBar)
+    , m_page(page)
     , m_selectLabel(selectLabel)
     , m_editByteLabel(editByteLabel)
     , m_selectSpoken(selectLabel.text())
@@ -58,8 +57,8 @@ QString ScreenReaderSpeech::spokenText(int col, int row, const QString &drawn) c
     // end before offset 0.
     if (!isByteColumn(col) || row < 1 || drawn != QLatin1String(" "))
         return drawn;
-    if (!PageGeometry::insideFile(PageGeometry::cellOffset(pageStartOf(m_trackBar), col, row),
-                                  m_trackBar.Max()))
+    if (!PageGeometry::insideFile(PageGeometry::cellOffset(m_page.start(), col, row),
+                                  m_page.lastOffset()))
         return pastTheEnd;
     return drawn;
 }
@@ -111,7 +110,7 @@ void ScreenReaderSpeech::speakNewLabels()
 
 void ScreenReaderSpeech::byteWritten(FileOffset offset)
 {
-    const FileOffset pageStart = pageStartOf(m_trackBar);
+    const FileOffset pageStart = m_page.start();
     if (offset < pageStart || offset - pageStart >= PageGeometry::PageLength)
         return;
     const auto distance = static_cast<int>(offset - pageStart);

@@ -8,8 +8,8 @@ class QLabel;
 
 namespace tesmira {
 
+class ShownPage;
 class StringGrid;
-class TrackBar;
 
 // What a screen reader hears of the window beyond its controls' names and Qt's own events:
 // - a byte cell past the end of the file reads "за концом файла" (it still shows a blank);
@@ -21,7 +21,7 @@ class TrackBar;
 class ScreenReaderSpeech
 {
 public:
-    ScreenReaderSpeech(StringGrid &grid, const TrackBar &trackBar, const QLabel &selectLabel,
+    ScreenReaderSpeech(StringGrid &grid, const ShownPage &page, const QLabel &selectLabel,
                        const QLabel &editByteLabel);
 
     // To be told after a handler may have changed a label's text; the check follows once the
@@ -44,7 +44,7 @@ private:
     void speakCell(int col, int row);
 
     StringGrid &m_grid;
-    const TrackBar &m_trackBar;
+    const ShownPage &m_page;
     const QLabel &m_selectLabel;
     const QLabel &m_editByteLabel;
     QString m_selectSpoken;

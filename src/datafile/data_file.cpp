@@ -16,6 +16,39 @@ void DataFile::bind(NativeFileName name)
     m_state = State::Closed;
 }
 
+void DataFile::openChecked()
+{
+    open();
+    ioCheck();
+}
+
+std::int64_t DataFile::sizeChecked()
+{
+    const std::int64_t length = size();
+    ioCheck();
+    return length;
+}
+
+void DataFile::seekChecked(FileOffset record)
+{
+    seek(record);
+    ioCheck();
+}
+
+std::uint8_t DataFile::readRecordChecked()
+{
+    std::uint8_t byte = 0;
+    readRecord(byte);
+    ioCheck();
+    return byte;
+}
+
+void DataFile::writeRecordChecked(std::uint8_t byte)
+{
+    writeRecord(byte);
+    ioCheck();
+}
+
 bool DataFile::readyToOpen() noexcept
 {
     if (m_state != State::Closed) {

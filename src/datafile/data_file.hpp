@@ -11,8 +11,9 @@ namespace tesmira {
 struct SystemCalls;
 
 // The one open file, addressed as one-byte records: record n is the byte at offset n.
-// Each operation but bind() leaves a pending code instead of throwing; the caller runs ioCheck()
-// right after it.
+// Each operation comes twice: checked, followed at once by the I/O check, so that its failure is
+// thrown as EInOutError (what the program's commands use); and bare, leaving a pending code for
+// the next ioCheck() instead of throwing (what the file layer's own tests read).
 class DataFile
 {
 public:
@@ -47,6 +48,14 @@ public:
     // as zeros. 5 when the file is not open; on Linux 2, writing nothing, when the bound name no
     // longer names the open file (another program deleted, renamed or replaced it).
     void writeRecord(std::uint8_t byte);
+
+    // The same operations, each followed at once by the I/O check: a failure throws EInOutError
+    // with its message and leaves no code pending.
+    void openChecked();
+    [[nodiscard]] std::int64_t sizeChecked();
+    void seekChecked(FileOffset record);
+    [[nodiscard]] std::uint8_t readRecordChecked();
+    void writeRecordChecked(std::uint8_t byte);
 
     [[nodiscard]] State state() const noexcept { return m_state; }
     [[nodiscard]] const NativeFileName &name() const noexcept { return m_name; }

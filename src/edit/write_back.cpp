@@ -2,29 +2,21 @@
 
 #include "datafile/data_file.hpp"
 #include "edit/cell_text.hpp"
-#include "view/page_display.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
 
 namespace tesmira {
 
 void writeByte(DataFile &file, FileOffset offset, std::uint8_t value)
 {
-    file.seek(offset);
-    ioCheck();
-    file.writeRecord(value);
-    ioCheck();
+    file.seekChecked(offset);
+    file.writeRecordChecked(value);
 }
 
-void writePage(DataFile &file, const StringGrid &grid, const TrackBar &trackBar)
+void writePage(DataFile &file, std::int64_t lastOffset, std::span<const EditedCell> cells)
 {
-    for (int row = 1; row <= PageGeometry::PageRows; ++row) {
-        for (int col = PageGeometry::FirstByteColumn; col < PageGeometry::TextColumn; ++col) {
-            const FileOffset offset = PageGeometry::cellOffset(pageStartOf(trackBar), col, row);
-            if (PageGeometry::insideFile(offset, trackBar.Max()) && grid.Edited(col, row))
-                writeByte(file, offset, cellTextToByte(grid.Cells(col, row)));
-        }
+    for (const EditedCell &cell : cells) {
+        if (PageGeometry::insideFile(cell.offset, lastOffset))
+            writeByte(file, cell.offset, cellTextToByte(cell.text));
     }
 }
 

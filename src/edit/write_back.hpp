@@ -2,23 +2,31 @@
 
 #include "datafile/file_offset.hpp"
 
+#include <QString>
+
 #include <cstdint>
+#include <span>
 
 namespace tesmira {
 
 class DataFile;
-class StringGrid;
-class TrackBar;
+
+// A byte cell of the page that the user typed into since the page display filled it: the offset
+// it shows and its text.
+struct EditedCell
+{
+    FileOffset offset;
+    QString text;
+};
 
 // Writes `value` at `offset`, past the end of the file too (the file grows). Throws EInOutError.
 void writeByte(DataFile &file, FileOffset offset, std::uint8_t value);
 
-// Writes back, in row order, every byte cell of the page that the user edited since the page
-// display filled it and whose offset is not past the track bar's Max, each converted from the
-// cell's text. A cell left alone still shows what the file held when the page was read, so
-// writing it could only undo another program's change since, or copy another page's bytes left
-// by a page display that failed part-way. Throws EInOutError at the first failure; the bytes
-// written before it stay written.
-void writePage(DataFile &file, const StringGrid &grid, const TrackBar &trackBar);
+// Writes the edited cells, in their order, each converted from its text, skipping those past the
+// last offset that the file had when it was opened (`lastOffset`, -1 for an empty file). Cells
+// left alone are never written: they still show what the file held when the page was read, so
+// writing them could only undo another program's change since. Throws EInOutError at the first
+// failure; the bytes written before it stay written.
+void writePage(DataFile &file, std::int64_t lastOffset, std::span<const EditedCell> cells);
 
 } // namespace tesmira

@@ -2,11 +2,6 @@
 
 #include "datafile/data_file.hpp"
 #include "view/native_file_name.hpp"
-#include "view/page_geometry.hpp"
-#include "widgets/file_dialog.hpp"
-#include "widgets/track_bar.hpp"
-
-#include <QWidget>
 
 namespace tesmira {
 
@@ -19,26 +14,14 @@ QString openedFileCaption(const QString &fileName, std::uint64_t fileLength)
         + QString::number(fileLength) + QStringLiteral(" байт");
 }
 
-void openFile(FileDialog &dialog, DataFile &file, std::uint64_t &fileLength, QWidget &window,
-              TrackBar &trackBar, const std::function<void()> &showPage)
+void openFile(DataFile &file, const QString &fileName, const OpenSteps &steps)
 {
-    if (!dialog.Execute())
-        return;
-    file.bind(nativeFileName(dialog.FileName));
-    file.open();
-    ioCheck();
-    const std::int64_t length = file.size();
-    ioCheck();
-    fileLength = static_cast<std::uint64_t>(length);
-    window.setWindowTitle(openedFileCaption(dialog.FileName, fileLength));
+    file.bind(nativeFileName(fileName));
+    file.openChecked();
+    steps.fileOpened();
+    steps.lengthTaken(static_cast<std::uint64_t>(file.sizeChecked()));
     // The track bar's range comes from a second query, so it reflects the file as it is now.
-    const std::int64_t size = file.size();
-    ioCheck();
-    trackBar.setMax(size - 1);
-    trackBar.setPosition(0);
-    trackBar.setPageSize(PageGeometry::PageStep);
-    trackBar.setEnabled(true);
-    showPage();
+    steps.lastOffsetTaken(file.sizeChecked() - 1);
 }
 
 } // namespace tesmira

@@ -1,4 +1,4 @@
-#include "view/page_columns.hpp"
+#include "app/page_columns.hpp"
 
 #include "view/byte_text.hpp"
 #include "view/page_geometry.hpp"

@@ -1,8 +1,6 @@
-#include "edit/byte_entry.hpp"
+#include "edit/label_captions.hpp"
 
 #include "view/byte_text.hpp"
-
-#include <QLabel>
 
 namespace tesmira {
 
@@ -14,12 +12,6 @@ QString selectLabelCaption(FileOffset offset)
 QString editByteLabelCaption(std::uint8_t value)
 {
     return QStringLiteral("Новое значение байта ") + byteText(value) + QLatin1Char('h');
-}
-
-void setLabelCaption(QLabel &label, const QString &caption)
-{
-    label.setText(caption);
-    label.adjustSize();
 }
 
 } // namespace tesmira
