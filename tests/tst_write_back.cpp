@@ -529,6 +529,48 @@ private slots:
     }
 
 #ifndef _WIN32
+    // An Open whose size query fails leaves the earlier file's page on show over the new open
+    // file: the page write puts nothing typed into that page, before the failed Open or after it,
+    // into either file.
+    void pageWriteAfterAFailedOpen_data()
+    {
+        QTest::addColumn<int>("failingQuery");
+        QTest::addColumn<bool>("typedAfterwards");
+        QTest::newRow("first size query") << 1 << false;
+        QTest::newRow("second size query") << 2 << false;
+        QTest::newRow("first size query, typed afterwards") << 1 << true;
+        QTest::newRow("second size query, typed afterwards") << 2 << true;
+    }
+
+    void pageWriteAfterAFailedOpen()
+    {
+        QFETCH(int, failingQuery);
+        QFETCH(bool, typedAfterwards);
+        FormFixture f;
+        const QByteArray firstBytes = letters(4096);
+        const QString first = f.openFile(QStringLiteral("a.bin"), firstBytes);
+        f.typeInto(2, 1, QStringLiteral("7E"));
+        f.typeInto(3, 2, QStringLiteral("5A"));
+        const QByteArray secondBytes = letters(300);
+        const QString second = f.file(QStringLiteral("b.bin"), secondBytes);
+        testing::failCalls(f.form->DataFile, testing::FailingCall::SizeQuery, failingQuery, EIO);
+        f.open(second);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 1117.")});
+        QCOMPARE(f.cell(2, 1), QStringLiteral("7E"));
+        f.form->DataFile.setSystemCalls(tesmira::SystemCalls::posix());
+        f.answerer.boxes.clear();
+        f.activate();
+        if (typedAfterwards)
+            f.typeInto(4, 3, QStringLiteral("33"));
+
+        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(testing::readBytes(second), secondBytes);
+        QCOMPARE(testing::readBytes(first), firstBytes);
+        // The page display that follows the write shows the open file.
+        QCOMPARE(f.cell(2, 1), QStringLiteral("42"));
+    }
+
     // Both writes at the top of the largest file Linux allows: its last byte can be written; no
     // byte can lie past it, so the file layer refuses the offsets from there on.
     void writesAtTheTopOfTheOffsetRange()
