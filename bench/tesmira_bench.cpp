@@ -14,6 +14,7 @@
 #include "widgets/string_grid.hpp"
 #include "widgets/track_bar.hpp"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -256,6 +257,7 @@ private slots:
     void openCommand();
     void pageDisplay_data();
     void pageDisplay();
+    void pageSystemCalls();
     void repaint_data();
     void repaint();
     void writeCommands_data();
@@ -429,6 +431,43 @@ void BenchTesmira::pageDisplay()
         const qint64 pageStart = pageAt(place, fileSizes[std::size_t(size)].bytes);
         QCOMPARE(f.cell(0, 1), tesmira::offsetText(std::uint64_t(pageStart)));
     });
+}
+
+// The floor under a page display: the system calls that it makes for a full page, a seek to the
+// page start and a seek and a one-byte read for each of its 256 bytes, made directly on a handle
+// of the same file, with nothing else of the program around them.
+void BenchTesmira::pageSystemCalls()
+{
+    Row &row = m_files.row(QStringLiteral("Its 513 system calls alone, middle"),
+                           QStringLiteral("ms"), {Target::Kind::MaxRatio, 1.2});
+    std::array<int, fileSizes.size()> handles {};
+    for (int size = 0; size < int(fileSizes.size()); ++size) {
+        handles[std::size_t(size)]
+            = ::open(QFile::encodeName(path(size)).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(handles[std::size_t(size)] >= 0);
+    }
+    QBENCHMARK
+    {
+        forEachSize(
+            [&row, &handles](int size, FormFixture &) {
+                const int handle = handles[std::size_t(size)];
+                const auto pageStart
+                    = static_cast<off_t>(pageAt(Place::Middle, fileSizes[std::size_t(size)].bytes));
+                measure(row, size, [handle, pageStart] {
+                    char byte = 0;
+                    bool done = ::lseek(handle, pageStart, SEEK_SET) == pageStart;
+                    for (off_t offset = pageStart; offset < pageStart + 256; ++offset) {
+                        done = done && ::lseek(handle, offset, SEEK_SET) == offset
+                            && ::read(handle, &byte, 1) == 1;
+                    }
+                    if (!done)
+                        qFatal("a page's system calls failed");
+                });
+            },
+            roundsPerIteration);
+    }
+    for (const int handle : handles)
+        ::close(handle);
 }
 
 void BenchTesmira::repaint_data()
