@@ -3,6 +3,7 @@
 
 #include "datafile/data_file.hpp"
 #include "view/open_command.hpp"
+#include "view/shown_name.hpp"
 
 #ifndef _WIN32
 #include "failing_calls.hpp"
@@ -140,6 +141,48 @@ private slots:
         QFETCH(quint64, length);
         QFETCH(QString, caption);
         QCOMPARE(tesmira::openedFileCaption(name, length), caption);
+    }
+
+    // Names that would break the caption's line or reorder it show those characters as codes;
+    // every other character, in any script, as it is.
+    void shownName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QStringLiteral("/data/a.bin") << QStringLiteral("/data/a.bin");
+        QTest::newRow("line feed")
+            << QStringLiteral("/a\nb.bin") << QStringLiteral("/a<U+000A>b.bin");
+        QTest::newRow("tab and carriage return")
+            << QStringLiteral("/a\tb\r") << QStringLiteral("/a<U+0009>b<U+000D>");
+        QTest::newRow("NUL, DEL, C1 next line") << QString::fromUtf16(u"/\0\x7f\x85x", 5)
+                                                << QStringLiteral("/<U+0000><U+007F><U+0085>x");
+        QTest::newRow("right-to-left override") << QString::fromUtf16(u"/report\u202Enib.exe")
+                                                << QStringLiteral("/report<U+202E>nib.exe");
+        QTest::newRow("unclosed isolate")
+            << QString::fromUtf16(u"/x\u2067y") << QStringLiteral("/x<U+2067>y");
+        QTest::newRow("marks, embeddings, separators")
+            << QString::fromUtf16(u"\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u2028\u2029"
+                                  u"\u2066\u2068\u2069\u206F")
+            << QStringLiteral("<U+200E><U+200F><U+061C><U+202A><U+202B><U+202C><U+202D><U+2028>"
+                              "<U+2029><U+2066><U+2068><U+2069><U+206F>");
+        QTest::newRow("a second size in the name, kept: the size is the caption's last number")
+            << QStringLiteral("/x.bin размер 999999 байт")
+            << QStringLiteral("/x.bin размер 999999 байт");
+        QTest::newRow("Cyrillic, CJK, Hebrew, Arabic")
+            << QString::fromUtf16(u"/файлы/数据/שלום/ملف.bin")
+            << QString::fromUtf16(u"/файлы/数据/שלום/ملف.bin");
+        QTest::newRow("joiners kept for the scripts that need them")
+            << QString::fromUtf16(u"/\u0645\u200D\u0644")
+            << QString::fromUtf16(u"/\u0645\u200D\u0644");
+    }
+
+    void shownName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(tesmira::shownFileName(name), shown);
+        QCOMPARE(tesmira::openedFileCaption(name, 5),
+                 QStringLiteral("Открыт файл ") + shown + QStringLiteral(" размер 5 байт"));
     }
 };
 

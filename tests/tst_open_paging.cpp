@@ -12,6 +12,7 @@
 #include <QAccessibleTableInterface>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <sys/stat.h>
@@ -92,6 +93,42 @@ private slots:
         QCOMPARE(f.page(), testing::shownPage(lastRow, size, byteAt));
         QVERIFY(f.answerer.boxes.isEmpty());
     }
+
+#ifndef _WIN32
+    // Names that would break or reorder the caption open as any other; the caption, and the
+    // window's name that a screen reader reads, show those characters as codes and the size as
+    // the file's, and the file's bytes show and stay as they are.
+    void hostileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line feed")
+            << QStringLiteral("a\nb.bin") << QStringLiteral("a<U+000A>b.bin");
+        QTest::newRow("tab") << QStringLiteral("a\tb.bin") << QStringLiteral("a<U+0009>b.bin");
+        QTest::newRow("right-to-left override") << QString::fromUtf16(u"report\u202Enib.exe")
+                                                << QStringLiteral("report<U+202E>nib.exe");
+        QTest::newRow("unclosed isolate")
+            << QString::fromUtf16(u"x\u2067.bin") << QStringLiteral("x<U+2067>.bin");
+        QTest::newRow("Hebrew") << QString::fromUtf16(u"שלום.bin")
+                                << QString::fromUtf16(u"שלום.bin");
+    }
+
+    void hostileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        FormFixture f;
+        const QString path = f.openFile(name, "abc");
+        QVERIFY(f.answerer.boxes.isEmpty());
+        const QString caption = QStringLiteral("Открыт файл ") + QFileInfo(path).path()
+            + QLatin1Char('/') + shown + QStringLiteral(" размер 3 байт");
+        QCOMPARE(f.form->windowTitle(), caption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.form.get())->text(QAccessible::Name),
+                 caption);
+        QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
+        QCOMPARE(testing::readBytes(path), QByteArray("abc"));
+    }
+#endif
 
     // The user's paging steps from page start 256 of a 4 KiB file: (key, page start shown).
     void pagingSteps_data()

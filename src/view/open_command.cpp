@@ -2,13 +2,14 @@
 
 #include "datafile/data_file.hpp"
 #include "view/native_file_name.hpp"
+#include "view/shown_name.hpp"
 
 namespace tesmira {
 
 QString openedFileCaption(const QString &fileName, std::uint64_t fileLength)
 {
     // Qt reads "[*]" in a title as the place of a modified mark; doubled, it shows as written.
-    QString shownName = fileName;
+    QString shownName = shownFileName(fileName);
     shownName.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     return QStringLiteral("Открыт файл ") + shownName + QStringLiteral(" размер ")
         + QString::number(fileLength) + QStringLiteral(" байт");

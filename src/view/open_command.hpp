@@ -23,7 +23,8 @@ struct OpenSteps
     std::function<void(std::int64_t lastOffset)> lastOffsetTaken;
 };
 
-// The caption of a window showing `fileName` of `fileLength` bytes.
+// The caption of a window showing `fileName` of `fileLength` bytes; the name as shownFileName()
+// shows it, so that nothing in it breaks the line or reorders the size after it.
 [[nodiscard]] QString openedFileCaption(const QString &fileName, std::uint64_t fileLength);
 
 // Makes `fileName` the open file: binds and opens it, then asks its size twice, calling `steps`
