@@ -16,6 +16,15 @@ install(FILES data/icons/tesmira.svg
 # The licence, as Debian's machine-readable copyright file (the full GPL text is on every Debian
 # system in /usr/share/common-licenses/GPL-3).
 install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The package's changelog, compressed as Debian's policy wants it: the most gzip can, and no
+# name or time stamp in the header, so that the same source makes the same package.
+set(TESMIRA_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${TESMIRA_CHANGELOG_GZ}
+                   COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/data/debian/changelog
+                           > ${TESMIRA_CHANGELOG_GZ}
+                   DEPENDS data/debian/changelog VERBATIM)
+add_custom_target(tesmira_changelog ALL DEPENDS ${TESMIRA_CHANGELOG_GZ})
+install(FILES ${TESMIRA_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(data/${TESMIRA_APP_ID}.metainfo.xml.in ${TESMIRA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TESMIRA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -24,10 +33,12 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TESMIRA_APP_ID}.metainfo.xml
 set(CPACK_PACKAGE_NAME tesmira)
 set(CPACK_PACKAGE_VENDOR "The Тесмира developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hex viewer and editor that changes files in place")
+# The extended description's lines fit Debian's 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Тесмира opens any file in place and shows it one page of 256 bytes at a time, with each
-row's offset, its bytes in hexadecimal and as text. A typed value is written, one byte or the
-whole page, straight back into the file. The program's texts are in Russian.")
+    "Тесмира opens any file in place and shows it one page of 256 bytes at a time,
+with each row's offset, its bytes in hexadecimal and as text. A typed value is
+written, one byte or the whole page, straight back into the file. The program's
+texts are in Russian.")
 set(CPACK_PACKAGE_CONTACT "The Тесмира developers <maintainers@example.org>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

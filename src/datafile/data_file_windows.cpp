@@ -42,12 +42,22 @@ void DataFile::open()
     if (!readyToOpen())
         return;
     // The name goes to the system as given: no "\\?\" prefix, so names of 260 characters and
-    // more are treated as the system treats them for any program.
-    const HANDLE handle = ::CreateFileW(m_name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    // more are treated as the system treats them for any program. Should the name lead to a
+    // named pipe, its server may learn who the user is but may not act as the user.
+    const HANDLE handle = ::CreateFileW(
+        m_name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+        nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         failWithLastError();
+        return;
+    }
+    // Only a disk file has positions and an end: a one-byte read from a pipe, a console or a
+    // serial port (names such as \\.\pipe\x, CON, COM1) may wait for ever. Refused as a FIFO is
+    // on Linux.
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        fail(IoCode::InvalidFunction);
         return;
     }
     m_file.handle = handle;

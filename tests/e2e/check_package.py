@@ -17,7 +17,9 @@ import subprocess
 import sys
 import tempfile
 
+from hardening import check_hardening
 from installation import check_tree
+from lintian_check import check_lintian
 from waiting import TestFailure, run
 
 SKIPPED = 77
@@ -122,7 +124,9 @@ def main():
         subprocess.run(["dpkg-deb", "--extract", debs[0], root], check=True)
         check_tree(root, version)
         check_fields(debs[0], version, os.path.join(root, "usr/bin/tesmira"))
-        print("the package's fields, dependencies and contents: PASS")
+        check_hardening(os.path.join(root, "usr/bin/tesmira"))
+        check_lintian(debs[0])
+        print("the package's fields, dependencies, contents and hardening: PASS")
 
         if os.geteuid() != 0:
             print("SKIP: installing the package needs root")

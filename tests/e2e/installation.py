@@ -14,8 +14,9 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DESKTOP_ENTRY = "usr/share/applications/tesmira.desktop"
 METAINFO = "usr/share/metainfo/org.example.tesmira.metainfo.xml"
 COPYRIGHT = "usr/share/doc/tesmira/copyright"
+CHANGELOG = "usr/share/doc/tesmira/changelog.gz"
 EXPECTED_FILES = sorted(
-    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO, COPYRIGHT,
+    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO, COPYRIGHT, CHANGELOG,
      "usr/share/icons/hicolor/scalable/apps/tesmira.svg"]
     + [f"usr/share/icons/hicolor/{size}x{size}/apps/tesmira.png" for size in ICON_SIZES])
 

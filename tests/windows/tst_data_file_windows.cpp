@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <string>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -34,6 +37,8 @@ enum class Fixture {
     HeldWithoutWriteSharing,
     WildcardInName,
     NulInName,
+    NamedPipe,
+    NulDevice,
 };
 
 // A handle of this process that another open has to share the file with.
@@ -120,6 +125,9 @@ private slots:
         QTest::newRow("wildcard in the name")
             << Fixture::WildcardInName << Outcome {123, "I/O error 123"};
         QTest::newRow("NUL in the name") << Fixture::NulInName << Outcome {123, "I/O error 123"};
+        // Objects without positions are refused, as a FIFO is on Linux.
+        QTest::newRow("named pipe") << Fixture::NamedPipe << Outcome {1, "I/O error 1"};
+        QTest::newRow("the NUL device") << Fixture::NulDevice << Outcome {1, "I/O error 1"};
     }
 
     void openFails()
@@ -128,6 +136,11 @@ private slots:
         QFETCH(Outcome, outcome);
         std::wstring name;
         std::unique_ptr<HeldFile> held;
+        HANDLE pipe = INVALID_HANDLE_VALUE;
+        const auto closePipe = qScopeGuard([&pipe] {
+            if (pipe != INVALID_HANDLE_VALUE)
+                ::CloseHandle(pipe);
+        });
         switch (fixture) {
         case Fixture::MissingFile:
             name = QDir::toNativeSeparators(m_folder.filePath("missing.bin")).toStdWString();
@@ -157,6 +170,15 @@ private slots:
         case Fixture::NulInName:
             name = file("before-nul.bin", "abc").toStdWString();
             name.insert(name.size() - 4, 1, L'\0');
+            break;
+        case Fixture::NamedPipe:
+            name = L"\\\\.\\pipe\\tesmira-test-" + std::to_wstring(::GetCurrentProcessId());
+            pipe = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 16, 16,
+                                      0, nullptr);
+            QVERIFY(pipe != INVALID_HANDLE_VALUE);
+            break;
+        case Fixture::NulDevice:
+            name = L"NUL";
             break;
         }
         DataFile data;
