@@ -1,5 +1,6 @@
 #include "app/application.hpp"
 
+#include "app/descriptor_reserve.hpp"
 #include "app/main_form.hpp"
 #include "app/start_state.hpp"
 #include "app/translations.hpp"
@@ -50,11 +51,6 @@ void becomeMainWindow(QWidget *window)
 {
     if (!g_mainWindow)
         g_mainWindow = window;
-}
-
-QWidget *mainWindow()
-{
-    return g_mainWindow;
 }
 
 void displayException(const std::exception &error)
