@@ -6,7 +6,7 @@
 
 #include "view/byte_text.hpp"
 #include "view/page_columns.hpp"
-#include "widgets/cell_painter.hpp"
+#include "widgets/grid/cell_painter.hpp"
 
 #include <QRandomGenerator>
 #include <QScrollBar>

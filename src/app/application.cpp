@@ -8,8 +8,8 @@
 #include "datafile/file_size_signal.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/mouse_mode.hpp"
-#include "widgets/track_bar_accessibility.hpp"
+#include "widgets/running_drag.hpp"
+#include "widgets/track_bar/track_bar_accessibility.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -55,7 +55,7 @@ void becomeMainWindow(QWidget *window)
 
 void displayException(const std::exception &error)
 {
-    MouseMode::cancelRunning();
+    RunningDrag::cancel();
     // A process out of descriptors still gets its error box on Wayland.
     const SpareDescriptors spare;
     // Not the active window: while a popup is open, or before the window system has activated

@@ -2,10 +2,10 @@
 
 #include "view/page_display.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/announcement.hpp"
+#include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/speech/announcement.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "edit/cell_text.hpp"
 #include "view/page_display.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/grid/string_grid.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 namespace tesmira {
 

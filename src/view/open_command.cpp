@@ -4,7 +4,7 @@
 #include "view/native_file_name.hpp"
 #include "view/page_geometry.hpp"
 #include "widgets/file_dialog.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 #include <QWidget>
 

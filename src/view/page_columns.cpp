@@ -2,8 +2,8 @@
 
 #include "view/byte_text.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/cell_painter.hpp"
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/cell_painter.hpp"
+#include "widgets/grid/string_grid.hpp"
 
 #include <QFont>
 #include <QFontMetricsF>

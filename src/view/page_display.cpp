@@ -3,9 +3,9 @@
 #include "datafile/data_file.hpp"
 #include "view/byte_text.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
-#include "widgets/track_bar_accessibility.hpp"
+#include "widgets/grid/string_grid.hpp"
+#include "widgets/track_bar/track_bar.hpp"
+#include "widgets/track_bar/track_bar_accessibility.hpp"
 
 #include <cstdint>
 
