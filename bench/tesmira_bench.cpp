@@ -10,9 +10,9 @@
 #include "app/window_system.hpp"
 #include "view/byte_text.hpp"
 #include "widgets/file_dialog.hpp"
+#include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 #include <QFile>
 #include <QFileDialog>

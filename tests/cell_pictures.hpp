@@ -2,8 +2,8 @@
 
 // Pictures of grid cells as drawn, and of texts drawn as a cell would draw them, to compare.
 
-#include "widgets/cell_painter.hpp"
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/cell_painter.hpp"
+#include "widgets/grid/string_grid.hpp"
 
 #include <QImage>
 #include <QPainter>

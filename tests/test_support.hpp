@@ -5,8 +5,8 @@
 #include "app/application.hpp"
 #include "app/main_form.hpp"
 #include "widgets/file_dialog.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/grid/string_grid.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

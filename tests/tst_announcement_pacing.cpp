@@ -1,7 +1,7 @@
 // The spacing of what the program hands a screen reader: a message right after another waits for
 // the gap, messages keep their order, and one whose widget is gone by its turn is dropped.
 
-#include "widgets/announcement_pacing.hpp"
+#include "widgets/speech/announcement_pacing.hpp"
 
 #include <QElapsedTimer>
 #include <QStringList>

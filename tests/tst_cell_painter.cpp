@@ -4,7 +4,7 @@
 #include "test_support.hpp"
 
 #include "view/byte_text.hpp"
-#include "widgets/cell_painter.hpp"
+#include "widgets/grid/cell_painter_for_tests.hpp"
 
 #include <QFontMetrics>
 #include <QRawFont>

@@ -1,19 +1,19 @@
-#include "widgets/grid_navigation.hpp"
+#include "widgets/grid/grid_navigation.hpp"
 
 #include <QTest>
 
 #include <limits>
 
+using tesmira::GridBounds;
 using tesmira::GridCursor;
-using tesmira::GridShape;
 
 Q_DECLARE_METATYPE(GridCursor)
-Q_DECLARE_METATYPE(GridShape)
+Q_DECLARE_METATYPE(GridBounds)
 
 namespace {
 
 // The program's grid: an address column and a header row around 17 by 16 cells.
-constexpr GridShape Program {18, 17, 1, 1};
+constexpr GridBounds Program {18, 17, 1, 1};
 constexpr int PageRows = 16;
 
 GridCursor at(int col, int row)
@@ -38,7 +38,7 @@ private slots:
 
 void TestGridNavigation::moves_data()
 {
-    QTest::addColumn<GridShape>("shape");
+    QTest::addColumn<GridBounds>("shape");
     QTest::addColumn<int>("pageRows");
     QTest::addColumn<GridCursor>("cursor");
     QTest::addColumn<int>("key");
@@ -49,7 +49,7 @@ void TestGridNavigation::moves_data()
     const int ctrl = Qt::ControlModifier;
     const int shift = Qt::ShiftModifier;
     const int keypad = Qt::KeypadModifier;
-    const auto on = [](const char *name, GridShape shape, int pageRows, GridCursor cursor,
+    const auto on = [](const char *name, GridBounds shape, int pageRows, GridCursor cursor,
                        Qt::Key key, int modifiers, GridCursor expected) {
         QTest::newRow(name) << shape << pageRows << cursor << int(key) << modifiers << expected;
     };
@@ -89,7 +89,7 @@ void TestGridNavigation::moves_data()
     row("ctrl+end at the end", at(17, 16), Qt::Key_End, ctrl, at(17, 16));
 
     // Other shapes, fixed rows and columns and pages than the program's own.
-    const GridShape tall {5, 40, 1, 1};
+    const GridBounds tall {5, 40, 1, 1};
     const int huge = std::numeric_limits<int>::max();
     on("page down by the rows in view", tall, 10, at(2, 3), Qt::Key_PageDown, none, at(2, 13));
     on("page up by the rows in view", tall, 10, at(2, 25), Qt::Key_PageUp, none, at(2, 15));
@@ -104,7 +104,7 @@ void TestGridNavigation::moves_data()
 
 void TestGridNavigation::moves()
 {
-    QFETCH(GridShape, shape);
+    QFETCH(GridBounds, shape);
     QFETCH(int, pageRows);
     QFETCH(GridCursor, cursor);
     QFETCH(int, key);

@@ -4,9 +4,9 @@
 #include "cell_pictures.hpp"
 #include "test_support.hpp"
 
-#include "view/byte_text.hpp"
 #include "app/page_columns.hpp"
-#include "widgets/cell_painter.hpp"
+#include "view/byte_text.hpp"
+#include "widgets/grid/cell_painter.hpp"
 
 #include <QRandomGenerator>
 #include <QScrollBar>

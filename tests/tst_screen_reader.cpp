@@ -3,7 +3,7 @@
 
 #include "header_cells.hpp"
 #include "test_support.hpp"
-#include "widgets/announcement.hpp"
+#include "widgets/speech/announcement_for_tests.hpp"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -1,4 +1,4 @@
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/string_grid.hpp"
 
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"

@@ -1,8 +1,8 @@
-#include "widgets/track_bar.hpp"
-#include "widgets/track_bar_accessibility.hpp"
+#include "widgets/track_bar/track_bar.hpp"
+#include "widgets/track_bar/track_bar_accessibility.hpp"
 
 #include "widgets/guarded.hpp"
-#include "widgets/mouse_mode.hpp"
+#include "widgets/running_drag.hpp"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -178,9 +178,9 @@ private:
     mutable Engine m_engine;
 };
 
-enum class Setter { Position, Max, Min, PageSize, LineSize, Frequency, Disable };
+enum class Setter { Position, Max, Min, PageSize, LineSize, Disable };
 enum class Input { Key, Click, Wheel };
-enum class Cancel { CancelMode, CancelRunning, Disable, FocusLoss };
+enum class Cancel { CancelDrag, RunningDrag, Disable, FocusLoss };
 
 } // namespace
 
@@ -311,7 +311,6 @@ void TestTrackBar::setters_data()
         << 100LL << 5LL << Setter::Min << 2LL << 5LL << Positions {};
     QTest::newRow("page size") << 100LL << 5LL << Setter::PageSize << 32LL << 5LL << Positions {};
     QTest::newRow("line size") << 100LL << 5LL << Setter::LineSize << 16LL << 5LL << Positions {};
-    QTest::newRow("frequency") << 100LL << 5LL << Setter::Frequency << 10LL << 5LL << Positions {};
     QTest::newRow("disable") << 100LL << 5LL << Setter::Disable << 0LL << 5LL << Positions {};
 }
 
@@ -342,9 +341,6 @@ void TestTrackBar::setters()
         break;
     case Setter::LineSize:
         f.bar.setLineSize(value);
-        break;
-    case Setter::Frequency:
-        f.bar.setFrequency(value);
         break;
     case Setter::Disable:
         f.bar.setEnabled(false);
@@ -846,10 +842,10 @@ void TestTrackBar::cancelEndsMouseAction_data()
     QTest::addColumn<Cancel>("cancel");
     QTest::addColumn<bool>("onThumb");
 
-    QTest::newRow("cancelMode, drag") << Cancel::CancelMode << true;
-    QTest::newRow("cancelMode, page repeat") << Cancel::CancelMode << false;
-    QTest::newRow("running mode cancelled, drag") << Cancel::CancelRunning << true;
-    QTest::newRow("running mode cancelled, page repeat") << Cancel::CancelRunning << false;
+    QTest::newRow("cancelDrag, drag") << Cancel::CancelDrag << true;
+    QTest::newRow("cancelDrag, page repeat") << Cancel::CancelDrag << false;
+    QTest::newRow("running drag cancelled, drag") << Cancel::RunningDrag << true;
+    QTest::newRow("running drag cancelled, page repeat") << Cancel::RunningDrag << false;
     QTest::newRow("disabled, drag") << Cancel::Disable << true;
     QTest::newRow("focus lost, drag") << Cancel::FocusLoss << true;
 }
@@ -869,11 +865,11 @@ void TestTrackBar::cancelEndsMouseAction()
     QCOMPARE(before, Positions {onThumb ? 100 : 32});
 
     switch (cancel) {
-    case Cancel::CancelMode:
-        f.bar.cancelMode();
+    case Cancel::CancelDrag:
+        f.bar.cancelDrag();
         break;
-    case Cancel::CancelRunning:
-        tesmira::MouseMode::cancelRunning();
+    case Cancel::RunningDrag:
+        tesmira::RunningDrag::cancel();
         break;
     case Cancel::Disable:
         f.bar.setEnabled(false);
@@ -931,11 +927,11 @@ void TestTrackBar::painting_data()
     QTest::addColumn<qint64>("position");
     QTest::addColumn<qint64>("smallPosition");
 
-    // A 2^36 range with a tick at each end draws as the range 0 to 10 does.
+    // A 2^36 range draws as the range of a value per pixel does, its tick marks included.
     QTest::newRow("at Min") << 0LL << 0LL;
-    QTest::newRow("in the middle") << k2Pow35 << 5LL;
-    QTest::newRow("at Max") << k64GiBMax << 10LL;
-    QTest::newRow("less than a pixel from Max") << k64GiBMax - 1000 << 10LL;
+    QTest::newRow("in the middle") << k2Pow35 << qint64(kTravel / 2);
+    QTest::newRow("at Max") << k64GiBMax << qint64(kTravel);
+    QTest::newRow("less than a pixel from Max") << k64GiBMax - 1000 << qint64(kTravel);
 }
 
 void TestTrackBar::painting()
@@ -944,13 +940,11 @@ void TestTrackBar::painting()
     QFETCH(qint64, smallPosition);
 
     Fixture huge(k64GiBMax, position);
-    huge.bar.setFrequency(k64GiBMax);
-    Fixture small(10, smallPosition);
-    small.bar.setFrequency(10);
+    Fixture small(kTravel, smallPosition);
     const QImage image = rendered(huge.bar);
     QCOMPARE(image, rendered(small.bar));
 
-    small.bar.setPosition(smallPosition == 0 ? 10 : 0);
+    small.bar.setPosition(smallPosition == 0 ? kTravel : 0);
     QVERIFY(image != rendered(small.bar));
 }
 
@@ -959,26 +953,21 @@ void TestTrackBar::painting()
 void TestTrackBar::tickCount_data()
 {
     QTest::addColumn<qint64>("max");
-    QTest::addColumn<qint64>("frequency");
     QTest::addColumn<int>("ticks");
 
-    QTest::newRow("a tick per value") << 10LL << 1LL << 11;
-    QTest::newRow("a tick every 5 values") << 10LL << 5LL << 3;
-    QTest::newRow("a value per 4 pixels") << qint64(kTravel / 4) << 1LL << kTravel / 4 + 1;
-    QTest::newRow("a value per pixel") << qint64(kTravel) << 1LL << kTravel / 4 + 1;
-    QTest::newRow("1 KiB, frequency 1") << 1023LL << 1LL << kTravel / 4 + 1;
-    QTest::newRow("64 GiB, frequency 1") << k64GiBMax << 1LL << kTravel / 4 + 1;
-    QTest::newRow("64 GiB, a tick per 4 GiB") << k64GiBMax << 4294967296LL << 17;
+    QTest::newRow("a tick per value") << 10LL << 11;
+    QTest::newRow("a value per 4 pixels") << qint64(kTravel / 4) << kTravel / 4 + 1;
+    QTest::newRow("a value per pixel") << qint64(kTravel) << kTravel / 4 + 1;
+    QTest::newRow("1 KiB") << 1023LL << kTravel / 4 + 1;
+    QTest::newRow("64 GiB") << k64GiBMax << kTravel / 4 + 1;
 }
 
 void TestTrackBar::tickCount()
 {
     QFETCH(qint64, max);
-    QFETCH(qint64, frequency);
     QFETCH(int, ticks);
 
     Fixture f(max);
-    f.bar.setFrequency(frequency);
     LineCounter counter(f.bar.size());
     f.bar.render(&counter);
     QCOMPARE(counter.lines(), ticks);
@@ -993,16 +982,16 @@ void TestTrackBar::ticksStayApart_data()
     QTest::newRow("a value per pixel") << qint64(kTravel);
 }
 
-// The marks as drawn: right of the thumb, where a bar without marks shows only background, each
-// pixel column that a tick per value marks holds short marks with gaps between them, not a stripe.
+// The marks as drawn: right of the thumb, where a bar without marks (a range of one value, the
+// thumb at the top as here) shows only background, each pixel column that a tick per value marks
+// holds short marks with gaps between them, not a stripe.
 void TestTrackBar::ticksStayApart()
 {
     QFETCH(qint64, max);
 
+    Fixture unmarked(0);
+    const QImage bare = rendered(unmarked.bar);
     Fixture f(max);
-    f.bar.setFrequency(0);
-    const QImage bare = rendered(f.bar);
-    f.bar.setFrequency(1);
     const QImage marked = rendered(f.bar);
 
     int mostMarks = 0;

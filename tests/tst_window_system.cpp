@@ -3,6 +3,8 @@
 // error box (freed while it shows, taken again after it), and the message box made wide enough
 // for its caption in the title bar that Qt draws on Wayland.
 
+#include "app/caption_width.hpp"
+#include "app/descriptor_reserve.hpp"
 #include "app/window_system.hpp"
 
 #include <QApplication>
@@ -133,15 +135,14 @@ private slots:
         tight.rlim_cur = limitLeaving(5);
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
         tesmira::keepDescriptorReserve();
-        QCOMPARE(tesmira::reservedDescriptors(), 5);
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        // Listing the descriptors takes one of its own, so the count waits for the old limit.
+        QCOMPARE(qsizetype(openDescriptors().size()), before + 5);
 
         {
             const tesmira::SpareDescriptors spare;
-            QCOMPARE(tesmira::reservedDescriptors(), 0);
             QCOMPARE(qsizetype(openDescriptors().size()), before);
         }
-        QCOMPARE(tesmira::reservedDescriptors(), 16);
         QCOMPARE(qsizetype(openDescriptors().size()), before + 16);
         {
             const tesmira::SpareDescriptors spare;

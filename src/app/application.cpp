@@ -1,5 +1,6 @@
 #include "app/application.hpp"
 
+#include "app/descriptor_reserve.hpp"
 #include "app/main_form.hpp"
 #include "app/start_state.hpp"
 #include "app/translations.hpp"
@@ -7,8 +8,8 @@
 #include "datafile/file_size_signal.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/mouse_mode.hpp"
-#include "widgets/track_bar_accessibility.hpp"
+#include "widgets/running_drag.hpp"
+#include "widgets/track_bar/track_bar_accessibility.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -52,14 +53,9 @@ void becomeMainWindow(QWidget *window)
         g_mainWindow = window;
 }
 
-QWidget *mainWindow()
-{
-    return g_mainWindow;
-}
-
 void displayException(const std::exception &error)
 {
-    MouseMode::cancelRunning();
+    RunningDrag::cancel();
     // A process out of descriptors still gets its error box on Wayland.
     const SpareDescriptors spare;
     // Not the active window: while a popup is open, or before the window system has activated

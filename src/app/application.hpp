@@ -24,9 +24,6 @@ namespace tesmira {
 // created is it.
 void becomeMainWindow(QWidget *window);
 
-// The application's main window while it lives; null before one exists.
-[[nodiscard]] QWidget *mainWindow();
-
 // The application's default exception display: ends a running drag, then shows the error box
 // with the failure's message and the application title, owned by the main window (by the active
 // window while there is none), and returns when the user dismisses it.

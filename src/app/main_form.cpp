@@ -16,11 +16,11 @@
 #include "view/page_reader.hpp"
 #include "widgets/button_keys.hpp"
 #include "widgets/file_dialog.hpp"
+#include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/menu_key.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
-#include "widgets/track_bar_accessibility.hpp"
+#include "widgets/track_bar/track_bar.hpp"
+#include "widgets/track_bar/track_bar_accessibility.hpp"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -132,7 +132,6 @@ TMainForm::TMainForm(QWidget *parent)
     TrackBar->setMax(initialTrackBarMax);
     TrackBar->setLineSize(1);
     TrackBar->setPageSize(initialPageSize);
-    TrackBar->setFrequency(1);
     TrackBar->setEnabled(false);
 
     SelectLabel = new QLabel(QStringLiteral("SelectLabel"), client);

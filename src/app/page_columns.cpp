@@ -2,8 +2,9 @@
 
 #include "view/byte_text.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/cell_painter.hpp"
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/cell_painter.hpp"
+#include "widgets/grid/grid_shape.hpp"
+#include "widgets/grid/string_grid.hpp"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -19,7 +20,6 @@ namespace tesmira {
 
 namespace {
 
-constexpr int gridLineWidth = 1;
 const QString hexDigits = QStringLiteral("0123456789ABCDEF");
 
 // Bytes whose characters are among the widest in common fonts: per mille, Щ, Ж, W and @.
@@ -146,10 +146,10 @@ void PageColumns::fitTextColumn()
     int others = 0;
     for (int col = 0; col < StringGrid::ColCount; ++col) {
         if (col != PageGeometry::TextColumn)
-            others += m_grid.ColWidths(col) + gridLineWidth;
+            others += m_grid.ColWidths(col) + GridShape::LineWidth;
     }
     const int least = m_leastWidths[PageGeometry::TextColumn];
-    const int room = m_grid.contentsRect().width() - others - gridLineWidth;
+    const int room = m_grid.contentsRect().width() - others - GridShape::LineWidth;
     // Rows of the likeliest widest characters that already fill the room leave the rest unmeasured.
     if (m_rowsShown && !m_needMeasured && m_textColumnNeed < room) {
         m_textColumnNeed = rowTextNeed(m_grid.font(), everyByte);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datafile/file_offset.hpp"
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/string_grid.hpp"
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "app/shown_page.hpp"
 #include "view/page_geometry.hpp"
-#include "widgets/announcement.hpp"
+#include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/string_grid.hpp"
+#include "widgets/speech/announcement.hpp"
 
 #include <QApplication>
 #include <QLabel>

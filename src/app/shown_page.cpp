@@ -1,8 +1,8 @@
 #include "app/shown_page.hpp"
 
 #include "view/page_geometry.hpp"
-#include "widgets/string_grid.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/grid/string_grid.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 namespace tesmira {
 

@@ -3,7 +3,6 @@
 #include <QString>
 
 class QApplication;
-class QWidget;
 
 namespace tesmira {
 
@@ -37,40 +36,9 @@ enum class PlatformChoice {
 [[nodiscard]] bool prepareWindowSystem();
 
 // Adapts the program to the window system that Qt connected to; done once the application
-// object exists.
-//
-// On Wayland a window's pixels always travel through shared memory: Qt makes a memory file for
-// each new window buffer and hands its descriptor to the compositor. With no descriptor free
-// (the Open failing with "Too many open files") Qt 6.4 does not stop there but paints into the
-// buffer it could not make, and the program dies showing the error box. So the program keeps a
-// few descriptors in reserve on Wayland and gives them back while an error box is shown
-// (SpareDescriptors), taking them again afterwards.
-//
-// Qt also draws the windows' title bars itself there (the compositor does not, as on GNOME and
-// weston): the title between the window's icon and three buttons, cut where the window is
-// narrower than that. A message box sizes itself for a title bar only 50 pixels wider than its
-// title, so every message box is made wide enough for its whole caption.
+// object exists. On Wayland the program keeps descriptors in reserve for the error box
+// (descriptor_reserve.hpp) and makes every message box wide enough for its caption
+// (caption_width.hpp).
 void adaptToWindowSystem(QApplication &application);
-
-// While it lives, the descriptors held in reserve for the windows are free for Qt to use: made
-// around the error box. Does nothing where no reserve is held (X11, Windows).
-class SpareDescriptors
-{
-public:
-    SpareDescriptors() noexcept;
-    ~SpareDescriptors();
-    SpareDescriptors(const SpareDescriptors &) = delete;
-    SpareDescriptors &operator=(const SpareDescriptors &) = delete;
-};
-
-// Starts holding the reserve of descriptors (on Wayland, from adaptToWindowSystem).
-void keepDescriptorReserve() noexcept;
-
-// How many descriptors the program holds in reserve now (0 where it holds none).
-[[nodiscard]] int reservedDescriptors() noexcept;
-
-// Makes a message box, before it is first shown, wide enough for its whole caption in the title
-// bar that Qt draws on Wayland (on every message box there, from adaptToWindowSystem).
-void widenForCaption(QWidget &messageBox);
 
 } // namespace tesmira

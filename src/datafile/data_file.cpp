@@ -1,8 +1,23 @@
 #include "datafile/data_file.hpp"
 
+#include "datafile/system_failure.hpp"
+
 #include <utility>
 
 namespace tesmira {
+
+void failWithSystemError() noexcept
+{
+    setPendingIoCode(lastSystemError());
+}
+
+void settleTransfer(bool succeeded, std::int64_t count, std::int32_t shortCode) noexcept
+{
+    if (!succeeded)
+        failWithSystemError();
+    else if (count == 0)
+        setPendingIoCode(shortCode);
+}
 
 DataFile::~DataFile()
 {

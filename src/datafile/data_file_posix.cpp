@@ -2,6 +2,7 @@
 
 #include "datafile/errno_codes.hpp"
 #include "datafile/file_checks.hpp"
+#include "datafile/system_failure.hpp"
 
 #include <cerrno>
 
@@ -13,17 +14,12 @@ namespace tesmira {
 
 static_assert(sizeof(off_t) == sizeof(std::int64_t), "file offsets must be 64 bits wide");
 
+std::int32_t lastSystemError() noexcept
+{
+    return windowsErrorFromErrno(errno);
+}
+
 namespace {
-
-void fail(std::int32_t code) noexcept
-{
-    setPendingIoCode(code);
-}
-
-void failWithErrno(int errnoValue) noexcept
-{
-    fail(windowsErrorFromErrno(errnoValue));
-}
 
 // Runs a system call again for as long as a signal interrupts it; returns its last result.
 template<typename Call>
@@ -33,16 +29,6 @@ auto withoutInterruptions(Call call)
     while (result == -1 && errno == EINTR)
         result = call();
     return result;
-}
-
-// Settles the pending code after a one-byte transfer: the system's error, or `shortCode` when
-// nothing was transferred.
-void transferred(ssize_t count, std::int32_t shortCode) noexcept
-{
-    if (count == -1)
-        failWithErrno(errno);
-    else if (count == 0)
-        fail(shortCode);
 }
 
 // The folder part of a path exists as a folder: everything before the last '/', the current
@@ -67,11 +53,11 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
 {
     struct stat status = {};
     if (calls.fstat(path, &status) == -1) {
-        failWithErrno(errno);
+        failWithSystemError();
         return -1;
     }
     if (const std::int32_t code = unopenableKindCode(status); code != IoCode::None) {
-        fail(code);
+        setPendingIoCode(code);
         return -1;
     }
 
@@ -91,14 +77,14 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
                 && opened.st_ino == status.st_ino);
     }
     if (handle == -1) {
-        failWithErrno(errno);
+        failWithSystemError();
         return -1;
     }
     const std::int32_t code
         = sameObject ? readOnlyCode(calls, handle, status) : IoCode::FileNotFound;
     if (code != IoCode::None) {
         calls.close(handle);
-        fail(code);
+        setPendingIoCode(code);
         return -1;
     }
     return handle;
@@ -123,9 +109,9 @@ void DataFile::open()
     if (path == -1) {
         const int error = errno;
         if (error == ENOENT && !folderPartExists(m_file.calls, m_name))
-            fail(IoCode::PathNotFound);
+            setPendingIoCode(IoCode::PathNotFound);
         else
-            failWithErrno(error);
+            setPendingIoCode(windowsErrorFromErrno(error));
         return;
     }
     const int handle = openResolved(m_file.calls, path, m_name);
@@ -143,7 +129,7 @@ std::int64_t DataFile::size()
         return -1;
     struct stat status = {};
     if (m_file.calls.fstat(m_file.handle, &status) == -1) {
-        failWithErrno(errno);
+        failWithSystemError();
         return -1;
     }
     if (S_ISREG(status.st_mode))
@@ -152,7 +138,7 @@ std::int64_t DataFile::size()
         // A block device's st_size is 0; the driver knows its real capacity.
         std::uint64_t bytes = 0;
         if (m_file.calls.ioctl(m_file.handle, BLKGETSIZE64, &bytes) == -1) {
-            failWithErrno(errno);
+            failWithSystemError();
             return -1;
         }
         return static_cast<std::int64_t>(bytes);
@@ -166,15 +152,16 @@ void DataFile::seek(FileOffset record)
     if (!readyToSeek(record))
         return;
     if (m_file.calls.lseek(m_file.handle, static_cast<off_t>(record), SEEK_SET) == -1)
-        failWithErrno(errno);
+        failWithSystemError();
 }
 
 void DataFile::readRecord(std::uint8_t &byte)
 {
     if (!isOpen(IoCode::NotOpen))
         return;
-    transferred(withoutInterruptions([&] { return m_file.calls.read(m_file.handle, &byte, 1); }),
-                IoCode::ReadBeyondEnd);
+    const ssize_t count
+        = withoutInterruptions([&] { return m_file.calls.read(m_file.handle, &byte, 1); });
+    settleTransfer(count != -1, count, IoCode::ReadBeyondEnd);
 }
 
 void DataFile::writeRecord(std::uint8_t byte)
@@ -185,11 +172,12 @@ void DataFile::writeRecord(std::uint8_t byte)
     // deleted, renamed or replaced it since the Open.
     if (const std::int32_t code = boundNameCode(m_file.calls, m_name, m_file.handle);
         code != IoCode::None) {
-        fail(code);
+        setPendingIoCode(code);
         return;
     }
-    transferred(withoutInterruptions([&] { return m_file.calls.write(m_file.handle, &byte, 1); }),
-                IoCode::ShortWrite);
+    const ssize_t count
+        = withoutInterruptions([&] { return m_file.calls.write(m_file.handle, &byte, 1); });
+    settleTransfer(count != -1, count, IoCode::ShortWrite);
 }
 
 void DataFile::closeHandle() noexcept

@@ -1,5 +1,7 @@
 #include "datafile/data_file.hpp"
 
+#include "datafile/system_failure.hpp"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -12,30 +14,11 @@ namespace tesmira {
 
 static_assert(sizeof(void *) == sizeof(HANDLE), "a HANDLE is kept as a pointer");
 
-namespace {
-
-void fail(std::int32_t code) noexcept
+// The system's own number for the call that just failed, as it stands.
+std::int32_t lastSystemError() noexcept
 {
-    setPendingIoCode(code);
+    return static_cast<std::int32_t>(::GetLastError());
 }
-
-// Leaves the system's own number for the call that just failed, as it stands.
-void failWithLastError() noexcept
-{
-    fail(static_cast<std::int32_t>(::GetLastError()));
-}
-
-// Settles the pending code after a one-byte transfer: the system's error, or `shortCode` when
-// nothing was transferred.
-void transferred(BOOL succeeded, DWORD count, std::int32_t shortCode) noexcept
-{
-    if (!succeeded)
-        failWithLastError();
-    else if (count == 0)
-        fail(shortCode);
-}
-
-} // namespace
 
 void DataFile::open()
 {
@@ -49,7 +32,7 @@ void DataFile::open()
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
         nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        failWithLastError();
+        failWithSystemError();
         return;
     }
     // Only a disk file has positions and an end: a one-byte read from a pipe, a console or a
@@ -57,7 +40,7 @@ void DataFile::open()
     // on Linux.
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
-        fail(IoCode::InvalidFunction);
+        setPendingIoCode(IoCode::InvalidFunction);
         return;
     }
     m_file.handle = handle;
@@ -70,7 +53,7 @@ std::int64_t DataFile::size()
         return -1;
     LARGE_INTEGER length {};
     if (!::GetFileSizeEx(m_file.handle, &length)) {
-        failWithLastError();
+        failWithSystemError();
         return -1;
     }
     return length.QuadPart;
@@ -83,7 +66,7 @@ void DataFile::seek(FileOffset record)
     LARGE_INTEGER offset {};
     offset.QuadPart = static_cast<LONGLONG>(record);
     if (!::SetFilePointerEx(m_file.handle, offset, nullptr, FILE_BEGIN))
-        failWithLastError();
+        failWithSystemError();
 }
 
 void DataFile::readRecord(std::uint8_t &byte)
@@ -92,7 +75,7 @@ void DataFile::readRecord(std::uint8_t &byte)
         return;
     DWORD count = 0;
     const BOOL succeeded = ::ReadFile(m_file.handle, &byte, 1, &count, nullptr);
-    transferred(succeeded, count, IoCode::ReadBeyondEnd);
+    settleTransfer(succeeded != FALSE, count, IoCode::ReadBeyondEnd);
 }
 
 void DataFile::writeRecord(std::uint8_t byte)
@@ -101,7 +84,7 @@ void DataFile::writeRecord(std::uint8_t byte)
         return;
     DWORD count = 0;
     const BOOL succeeded = ::WriteFile(m_file.handle, &byte, 1, &count, nullptr);
-    transferred(succeeded, count, IoCode::ShortWrite);
+    settleTransfer(succeeded != FALSE, count, IoCode::ShortWrite);
 }
 
 void DataFile::closeHandle() noexcept

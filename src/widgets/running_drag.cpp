@@ -1,8 +1,8 @@
-#include "widgets/mouse_mode.hpp"
+#include "widgets/running_drag.hpp"
 
 #include <utility>
 
-namespace tesmira::MouseMode {
+namespace tesmira::RunningDrag {
 
 namespace {
 const QObject *g_owner = nullptr;
@@ -23,12 +23,12 @@ void end(const QObject *owner) noexcept
     }
 }
 
-void cancelRunning()
+void cancel()
 {
-    auto cancel = std::exchange(g_cancel, nullptr);
+    auto running = std::exchange(g_cancel, nullptr);
     g_owner = nullptr;
-    if (cancel)
-        cancel();
+    if (running)
+        running();
 }
 
-} // namespace tesmira::MouseMode
+} // namespace tesmira::RunningDrag

@@ -1,4 +1,4 @@
-#include "widgets/grid_accessibility.hpp"
+#include "widgets/grid/grid_headers.hpp"
 
 namespace tesmira {
 

@@ -1,4 +1,4 @@
-#include "widgets/cell_name_changes.hpp"
+#include "widgets/grid/cell_name_changes.hpp"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

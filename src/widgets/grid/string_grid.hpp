@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/grid/grid_shape.hpp"
+
 #include <QString>
 #include <QTableView>
 
@@ -29,14 +31,12 @@ class StringGrid : public QTableView
     Q_OBJECT
 
 public:
-    static constexpr int ColCount = 18;
-    static constexpr int RowCount = 17;
-    static constexpr int FixedCols = 1;
-    static constexpr int FixedRows = 1;
-    static constexpr int DefaultColWidth = 60;
-    static constexpr int DefaultRowHeight = 16;
-    // How far right of and below its cell's top-left corner a text starts.
-    static constexpr int TextIndent = 2;
+    // The grid's shape as its users name it (GridShape).
+    static constexpr int ColCount = GridShape::ColCount;
+    static constexpr int RowCount = GridShape::RowCount;
+    static constexpr int FixedCols = GridShape::FixedCols;
+    static constexpr int FixedRows = GridShape::FixedRows;
+    static constexpr int TextIndent = GridShape::TextIndent;
 
     explicit StringGrid(QWidget *parent = nullptr);
     ~StringGrid() override;

@@ -1,4 +1,4 @@
-#include "widgets/announcement.hpp"
+#include "widgets/speech/announcement.hpp"
 
 namespace tesmira {
 

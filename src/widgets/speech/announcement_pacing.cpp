@@ -1,4 +1,4 @@
-#include "widgets/announcement_pacing.hpp"
+#include "widgets/speech/announcement_pacing.hpp"
 
 #include "widgets/guarded.hpp"
 

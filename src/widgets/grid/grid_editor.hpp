@@ -5,13 +5,13 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QKeyEvent;
 class QLineEdit;
 
 namespace tesmira {
 
 class CellModel;
-class StringGrid;
 
 // The string grid's in-place editor, and the order in which editing raises the grid's handlers:
 // - opening (Enter, F2, a click on the current cell, a typed character or Backspace) fills the
@@ -23,18 +23,24 @@ class StringGrid;
 //   while another window is active);
 // - Escape does nothing; Up, Down, Page Up, Page Down and the wheel move the current cell from
 //   the editor too.
-// Handlers run through copies, so one may replace itself while it runs.
+// The grid raises its handlers for the editor, through copies, so one may replace itself while it
+// runs.
 class GridEditor final : public QObject
 {
 public:
-    // How the grid moves its current cell for a key or wheel turn that reached the editor.
-    struct Moves
+    // What the editor has its grid do.
+    struct GridCalls
     {
+        // Raise the grid's OnGetEditText and OnSetEditText for a cell.
+        std::function<void(int col, int row, QString &value)> getEditText;
+        std::function<void(int col, int row, const QString &value)> setEditText;
+        // Move the current cell for a key or a wheel turn that reached the editor.
         std::function<void(const QKeyEvent &key)> key;
         std::function<void(int delta)> wheel;
     };
 
-    GridEditor(StringGrid *grid, CellModel *model, Moves moves);
+    // The editor lies over the cells of `grid` (the view of `model`).
+    GridEditor(QAbstractItemView *grid, CellModel *model, GridCalls calls);
     ~GridEditor() override;
 
     [[nodiscard]] QLineEdit *lineEdit() const noexcept { return m_lineEdit; }
@@ -87,9 +93,9 @@ private:
     void userEdited(const QString &text);
     void editorEvent(QEvent *event, bool &consumed);
 
-    StringGrid *m_grid;
+    QAbstractItemView *m_grid;
     CellModel *m_model;
-    Moves m_moves;
+    GridCalls m_calls;
     QLineEdit *m_lineEdit;
     bool m_open = false;
     int m_col = 0;

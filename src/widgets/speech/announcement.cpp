@@ -1,6 +1,7 @@
-#include "widgets/announcement.hpp"
+#include "widgets/speech/announcement.hpp"
 
-#include "widgets/announcement_pacing.hpp"
+#include "widgets/speech/announcement_for_tests.hpp"
+#include "widgets/speech/announcement_pacing.hpp"
 
 #include <QAccessible>
 #include <QCoreApplication>

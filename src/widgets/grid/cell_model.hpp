@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/grid_accessibility.hpp"
-#include "widgets/grid_navigation.hpp"
+#include "widgets/grid/grid_headers.hpp"
+#include "widgets/grid/grid_navigation.hpp"
+#include "widgets/grid/grid_shape.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/string_grid.hpp"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -22,12 +22,6 @@ class CellModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColCount = StringGrid::ColCount;
-    static constexpr int RowCount = StringGrid::RowCount;
-    static constexpr int FixedCols = StringGrid::FixedCols;
-    static constexpr int FixedRows = StringGrid::FixedRows;
-    static constexpr GridShape Shape {ColCount, RowCount, FixedCols, FixedRows};
-
     using DrawnText = std::function<QString(const QString &)>;
     using SpokenText = std::function<QString(int col, int row, const QString &drawn)>;
 
@@ -75,13 +69,14 @@ public:
 private:
     static std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
-    std::array<std::array<QString, ColCount>, RowCount> m_cells;
-    std::array<std::array<bool, ColCount>, RowCount> m_edited {};
-    std::array<DrawnText, ColCount> m_drawnText;
+    std::array<std::array<QString, GridShape::ColCount>, GridShape::RowCount> m_cells;
+    std::array<std::array<bool, GridShape::ColCount>, GridShape::RowCount> m_edited {};
+    std::array<DrawnText, GridShape::ColCount> m_drawnText;
     SpokenText m_spokenText;
-    std::array<bool, ColCount> m_condensed {};
+    std::array<bool, GridShape::ColCount> m_condensed {};
     GridHeaders m_headers;
-    GridCursor m_cursor {FixedCols, FixedRows, FixedCols, FixedRows};
+    GridCursor m_cursor {GridShape::FixedCols, GridShape::FixedRows, GridShape::FixedCols,
+                         GridShape::FixedRows};
     // Painting and a screen reader ask for texts outside any handler: no box opens from there.
     mutable DeferredFailure m_textFailure;
 };

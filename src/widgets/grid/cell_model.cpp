@@ -1,15 +1,15 @@
-#include "widgets/cell_model.hpp"
+#include "widgets/grid/cell_model.hpp"
 
 namespace tesmira {
 
 int CellModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : RowCount;
+    return parent.isValid() ? 0 : GridShape::RowCount;
 }
 
 int CellModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColCount;
+    return parent.isValid() ? 0 : GridShape::ColCount;
 }
 
 QVariant CellModel::data(const QModelIndex &index, int role) const
@@ -26,7 +26,7 @@ QVariant CellModel::data(const QModelIndex &index, int role) const
 QVariant CellModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     const bool columns = orientation == Qt::Horizontal;
-    if (section < 0 || section >= (columns ? ColCount : RowCount))
+    if (section < 0 || section >= (columns ? GridShape::ColCount : GridShape::RowCount))
         return {};
     const QString &fixedCell = columns ? text(section, 0) : text(0, section);
     return m_headers.headerData(orientation, section, fixedCell, role);
@@ -39,7 +39,7 @@ Qt::ItemFlags CellModel::flags(const QModelIndex &index) const
 
 bool CellModel::isFixed(int col, int row) noexcept
 {
-    return col < FixedCols || row < FixedRows;
+    return col < GridShape::FixedCols || row < GridShape::FixedRows;
 }
 
 const QString &CellModel::text(int col, int row) const
@@ -54,9 +54,9 @@ void CellModel::setText(int col, int row, const QString &text)
     m_textFailure.rearm();
     const QModelIndex cell = index(row, col);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::AccessibleTextRole});
-    if (row < FixedRows)
+    if (row < GridShape::FixedRows)
         emit headerDataChanged(Qt::Horizontal, col, col);
-    if (col < FixedCols)
+    if (col < GridShape::FixedCols)
         emit headerDataChanged(Qt::Vertical, row, row);
 }
 
@@ -103,7 +103,7 @@ void CellModel::setDrawnText(int col, DrawnText drawnText)
 {
     m_drawnText[at(col)] = std::move(drawnText);
     m_textFailure.rearm();
-    emit dataChanged(index(0, col), index(RowCount - 1, col),
+    emit dataChanged(index(0, col), index(GridShape::RowCount - 1, col),
                      {Qt::DisplayRole, Qt::AccessibleTextRole});
 }
 
@@ -111,7 +111,8 @@ void CellModel::setSpokenText(SpokenText spokenText)
 {
     m_spokenText = std::move(spokenText);
     m_textFailure.rearm();
-    emit dataChanged(index(0, 0), index(RowCount - 1, ColCount - 1), {Qt::AccessibleTextRole});
+    emit dataChanged(index(0, 0), index(GridShape::RowCount - 1, GridShape::ColCount - 1),
+                     {Qt::AccessibleTextRole});
 }
 
 bool CellModel::condensed(int col) const
@@ -122,7 +123,7 @@ bool CellModel::condensed(int col) const
 void CellModel::setCondensed(int col, bool condensed)
 {
     m_condensed[at(col)] = condensed;
-    emit dataChanged(index(0, col), index(RowCount - 1, col), {Qt::DisplayRole});
+    emit dataChanged(index(0, col), index(GridShape::RowCount - 1, col), {Qt::DisplayRole});
 }
 
 void CellModel::setColumnHeaderName(int col, const QString &name)

@@ -19,9 +19,6 @@ namespace tesmira {
 // shows 00, U+2409 shows 09, U+2421 shows 7F). Control codes themselves and line breaks show as
 // blanks, as Qt draws them in one line.
 
-// Whether `character` is drawn as a chip in `font`.
-[[nodiscard]] bool drawnAsChip(const QFont &font, char32_t character);
-
 // The width, in pixels, that `text` takes when drawn in `font`, its glyphs' ink included.
 [[nodiscard]] qreal cellTextWidth(const QFont &font, const QString &text);
 

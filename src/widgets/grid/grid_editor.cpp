@@ -1,9 +1,9 @@
-#include "widgets/grid_editor.hpp"
+#include "widgets/grid/grid_editor.hpp"
 
-#include "widgets/cell_model.hpp"
+#include "widgets/grid/cell_model.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/string_grid.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -56,10 +56,10 @@ bool isEditorKey(const QKeyEvent *event) noexcept
 
 } // namespace
 
-GridEditor::GridEditor(StringGrid *grid, CellModel *model, Moves moves)
+GridEditor::GridEditor(QAbstractItemView *grid, CellModel *model, GridCalls calls)
     : m_grid(grid)
     , m_model(model)
-    , m_moves(std::move(moves))
+    , m_calls(std::move(calls))
     , m_lineEdit(new QLineEdit(grid->viewport()))
 {
     m_lineEdit->setFrame(false);
@@ -145,7 +145,7 @@ void GridEditor::open(bool selectAll)
     const int row = cursor.row;
     QString value = m_model->text(col, row);
     m_lineEdit->setText(value);
-    raiseEvent(m_grid->OnGetEditText, col, row, value);
+    m_calls.getEditText(col, row, value);
     m_lineEdit->setText(value);
     if (selectAll)
         m_lineEdit->selectAll();
@@ -166,7 +166,7 @@ void GridEditor::cellTextSet(int col, int row, const QString &text)
         return;
     QString value = text;
     m_lineEdit->setText(value);
-    raiseEvent(m_grid->OnGetEditText, m_col, m_row, value);
+    m_calls.getEditText(m_col, m_row, value);
     m_lineEdit->setText(value);
     m_lineEdit->selectAll();
 }
@@ -184,7 +184,7 @@ void GridEditor::close()
     m_lineEdit->hide();
     if (m_model->text(m_col, m_row) != text)
         m_model->setEditedText(m_col, m_row, text);
-    raiseEvent(m_grid->OnSetEditText, m_col, m_row, text);
+    m_calls.setEditText(m_col, m_row, text);
 }
 
 void GridEditor::userEdited(const QString &text)
@@ -192,7 +192,7 @@ void GridEditor::userEdited(const QString &text)
     if (!m_open)
         return;
     m_model->setEditedText(m_col, m_row, text);
-    raiseEvent(m_grid->OnSetEditText, m_col, m_row, text);
+    m_calls.setEditText(m_col, m_row, text);
 }
 
 void GridEditor::focusLeft(Qt::FocusReason reason)
@@ -242,7 +242,7 @@ void GridEditor::editorEvent(QEvent *event, bool &consumed)
         else if (isEnter(key->key()))
             close();
         else if (key->key() != Qt::Key_Escape)
-            m_moves.key(*key);
+            m_calls.key(*key);
         return;
     }
     case QEvent::FocusOut:
@@ -255,7 +255,7 @@ void GridEditor::editorEvent(QEvent *event, bool &consumed)
             return;
         wheelEvent->accept();
         consumed = true;
-        m_moves.wheel(delta);
+        m_calls.wheel(delta);
         return;
     }
     default:

@@ -50,12 +50,8 @@ public:
     [[nodiscard]] std::int64_t PageSize() const noexcept { return m_pageSize; }
     void setPageSize(std::int64_t pageSize) noexcept { m_pageSize = pageSize; }
 
-    // The distance between tick marks in values; marks closer than a few pixels are thinned out.
-    [[nodiscard]] std::int64_t Frequency() const noexcept { return m_frequency; }
-    void setFrequency(std::int64_t frequency);
-
     // Ends a running drag as if the button had been released, without raising OnChange.
-    void cancelMode();
+    void cancelDrag();
 
     std::function<void()> OnChange;
 
@@ -98,6 +94,8 @@ private:
     // One repeat of a press beside the thumb, unless the thumb has reached the pointer.
     void repeatPageStep();
     void rebuildSliderStyle();
+    // Keeps Position within the new Min .. Max, raising OnChange when it moves, and repaints.
+    void rangeChanged();
     // Repaints after a change of what the bar shows.
     void showChanged();
 
@@ -106,7 +104,6 @@ private:
     std::int64_t m_position = 0;
     std::int64_t m_lineSize = 1;
     std::int64_t m_pageSize = 2;
-    std::int64_t m_frequency = 1;
     MouseAction m_mouseAction = MouseAction::None;
     int m_grabOffset = 0; // pointer's distance from the thumb's top while dragging
     int m_pointerY = 0;

@@ -1,8 +1,9 @@
-#include "widgets/cell_delegate.hpp"
+#include "widgets/grid/cell_delegate.hpp"
 
-#include "widgets/cell_model.hpp"
-#include "widgets/cell_painter.hpp"
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/cell_model.hpp"
+#include "widgets/grid/cell_painter.hpp"
+#include "widgets/grid/grid_shape.hpp"
+#include "widgets/grid/string_grid.hpp"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -48,7 +49,7 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         foreground = QPalette::HighlightedText;
     }
 
-    constexpr int indent = StringGrid::TextIndent;
+    constexpr int indent = GridShape::TextIndent;
     const QRect cell = option.rect;
     painter->save();
     painter->fillRect(cell, palette.color(background));
@@ -68,7 +69,7 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
 QSize CellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {StringGrid::DefaultColWidth, StringGrid::DefaultRowHeight};
+    return {GridShape::DefaultColWidth, GridShape::DefaultRowHeight};
 }
 
 } // namespace tesmira

@@ -6,8 +6,9 @@
 
 namespace tesmira {
 
-// The rows and columns of a grid, the fixed ones (at the top and left, never current) among them.
-struct GridShape
+// The rows and columns that navigation keeps the current cell within: the fixed ones (at the top
+// and left, never current) among them.
+struct GridBounds
 {
     int colCount = 0;
     int rowCount = 0;
@@ -35,7 +36,7 @@ struct GridCursor
 // it the anchor follows the cell. A key that would leave the cell where it is gives `cursor`
 // unchanged, anchor included. Keys that move nothing, and any key with Alt or Meta, give nothing.
 [[nodiscard]] std::optional<GridCursor> navigate(int key, Qt::KeyboardModifiers modifiers,
-                                                 const GridCursor &cursor, const GridShape &shape,
+                                                 const GridCursor &cursor, const GridBounds &bounds,
                                                  int pageRows) noexcept;
 
 } // namespace tesmira

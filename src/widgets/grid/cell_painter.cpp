@@ -1,4 +1,6 @@
-#include "widgets/cell_painter.hpp"
+#include "widgets/grid/cell_painter.hpp"
+
+#include "widgets/grid/cell_painter_for_tests.hpp"
 
 #include <QColor>
 #include <QFont>

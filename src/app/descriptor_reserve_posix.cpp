@@ -1,4 +1,4 @@
-#include "app/window_system.hpp"
+#include "app/descriptor_reserve.hpp"
 
 #include <vector>
 
@@ -32,11 +32,6 @@ void keepDescriptorReserve() noexcept
     g_reserve.reserve(kReserve);
     g_keepReserve = true;
     takeReserve();
-}
-
-int reservedDescriptors() noexcept
-{
-    return static_cast<int>(g_reserve.size());
 }
 
 SpareDescriptors::SpareDescriptors() noexcept

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace tesmira {
@@ -14,10 +12,6 @@ namespace tesmira {
 // on Linux, as a change of the focused object's description carrying the text, which Orca speaks
 // for the object it is on (Qt 6.4's own description change carries no text).
 void announce(QWidget &focusWidget, const QString &text);
-
-// Hands every text that announce() is given to `observer` as well, whether a screen reader listens
-// or not (tests listen here); an empty function removes it.
-void setAnnouncementObserver(std::function<void(const QString &text)> observer);
 
 // The part of announce() that depends on the platform's accessibility bridge, for Qt before 6.8.
 void announceThroughPlatform(QWidget &focusWidget, const QString &text);

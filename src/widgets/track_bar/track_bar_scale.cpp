@@ -1,4 +1,4 @@
-#include "widgets/track_bar_scale.hpp"
+#include "widgets/track_bar/track_bar_scale.hpp"
 
 #include <algorithm>
 

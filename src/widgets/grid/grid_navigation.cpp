@@ -1,4 +1,4 @@
-#include "widgets/grid_navigation.hpp"
+#include "widgets/grid/grid_navigation.hpp"
 
 #include <algorithm>
 
@@ -11,16 +11,16 @@ bool GridCursor::inRange(int c, int r) const noexcept
 }
 
 std::optional<GridCursor> navigate(int key, Qt::KeyboardModifiers modifiers,
-                                   const GridCursor &cursor, const GridShape &shape,
+                                   const GridCursor &cursor, const GridBounds &bounds,
                                    int pageRows) noexcept
 {
     if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
         return std::nullopt;
     const bool ctrl = modifiers & Qt::ControlModifier;
-    const int firstCol = shape.fixedCols;
-    const int lastCol = shape.colCount - 1;
-    const int firstRow = shape.fixedRows;
-    const int lastRow = shape.rowCount - 1;
+    const int firstCol = bounds.fixedCols;
+    const int lastCol = bounds.colCount - 1;
+    const int firstRow = bounds.fixedRows;
+    const int lastRow = bounds.rowCount - 1;
     // Wide enough that a page of any size cannot overflow.
     long long col = cursor.col;
     long long row = cursor.row;

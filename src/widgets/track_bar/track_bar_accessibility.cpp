@@ -1,8 +1,8 @@
-#include "widgets/track_bar_accessibility.hpp"
+#include "widgets/track_bar/track_bar_accessibility.hpp"
 
-#include "widgets/announcement.hpp"
 #include "widgets/guarded.hpp"
-#include "widgets/track_bar.hpp"
+#include "widgets/speech/announcement.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,11 +1,12 @@
-#include "widgets/string_grid.hpp"
+#include "widgets/grid/string_grid.hpp"
 
-#include "widgets/cell_delegate.hpp"
-#include "widgets/cell_model.hpp"
-#include "widgets/cell_name_changes.hpp"
-#include "widgets/grid_editor.hpp"
-#include "widgets/grid_navigation.hpp"
+#include "widgets/grid/cell_delegate.hpp"
+#include "widgets/grid/cell_model.hpp"
+#include "widgets/grid/cell_name_changes.hpp"
+#include "widgets/grid/grid_editor.hpp"
+#include "widgets/grid/grid_navigation.hpp"
 #include "widgets/guarded.hpp"
+#include "widgets/wheel_notch.hpp"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -21,21 +22,23 @@ namespace tesmira {
 
 namespace {
 
-constexpr int GridLineWidth = 1;
-constexpr int WheelNotch = 120;
-// Every non-fixed row is in view, so a page is all of them.
-constexpr int PageRows = StringGrid::RowCount - StringGrid::FixedRows;
+// Where the keys move the current cell: within the non-fixed cells.
+constexpr GridBounds Bounds {GridShape::ColCount, GridShape::RowCount, GridShape::FixedCols,
+                             GridShape::FixedRows};
+// The rows that Page Up and Page Down move: every non-fixed row is in view, so a page is all of
+// them.
+constexpr int PageKeyRows = GridShape::RowCount - GridShape::FixedRows;
 
 void checkCol(int col)
 {
-    if (col < 0 || col >= StringGrid::ColCount)
+    if (col < 0 || col >= GridShape::ColCount)
         throw std::out_of_range("Grid index out of range");
 }
 
 void checkCell(int col, int row)
 {
     checkCol(col);
-    if (row < 0 || row >= StringGrid::RowCount)
+    if (row < 0 || row >= GridShape::RowCount)
         throw std::out_of_range("Grid index out of range");
 }
 
@@ -47,7 +50,13 @@ struct StringGrid::Private
         : q(grid)
         , model(new CellModel(grid))
         , editor(grid, model,
-                 {[this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
+                 {[this](int col, int row, QString &value) {
+                      raiseEvent(q->OnGetEditText, col, row, value);
+                  },
+                  [this](int col, int row, const QString &value) {
+                      raiseEvent(q->OnSetEditText, col, row, value);
+                  },
+                  [this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
                   [this](int delta) { wheel(delta); }})
     { }
 
@@ -79,7 +88,7 @@ struct StringGrid::Private
     // Returns whether the key is one that moves the current cell.
     bool keyMove(int key, Qt::KeyboardModifiers modifiers)
     {
-        const auto target = navigate(key, modifiers, model->cursor(), CellModel::Shape, PageRows);
+        const auto target = navigate(key, modifiers, model->cursor(), Bounds, PageKeyRows);
         if (!target)
             return false;
         editor.moveByKey([&] { return moveTo(*target); });
@@ -168,15 +177,15 @@ StringGrid::StringGrid(QWidget *parent)
         header->setHighlightSections(false);
     }
     // Qt's section sizes include the grid line that the widths leave out.
-    columns->setDefaultSectionSize(DefaultColWidth + GridLineWidth);
-    rows->setDefaultSectionSize(DefaultRowHeight + GridLineWidth);
-    for (int col = 0; col < ColCount; ++col)
-        columns->resizeSection(col, DefaultColWidth + GridLineWidth);
-    for (int row = 0; row < RowCount; ++row)
-        rows->resizeSection(row, DefaultRowHeight + GridLineWidth);
+    columns->setDefaultSectionSize(GridShape::DefaultColWidth + GridShape::LineWidth);
+    rows->setDefaultSectionSize(GridShape::DefaultRowHeight + GridShape::LineWidth);
+    for (int col = 0; col < GridShape::ColCount; ++col)
+        columns->resizeSection(col, GridShape::DefaultColWidth + GridShape::LineWidth);
+    for (int row = 0; row < GridShape::RowCount; ++row)
+        rows->resizeSection(row, GridShape::DefaultRowHeight + GridShape::LineWidth);
 
     // Accessibility follows Qt's current index, so it tracks the grid's current cell.
-    selectionModel()->setCurrentIndex(d->cellIndex(FixedCols, FixedRows),
+    selectionModel()->setCurrentIndex(d->cellIndex(GridShape::FixedCols, GridShape::FixedRows),
                                       QItemSelectionModel::NoUpdate);
 }
 
@@ -209,26 +218,26 @@ void StringGrid::clearEdited() noexcept
 int StringGrid::ColWidths(int col) const
 {
     checkCol(col);
-    return horizontalHeader()->sectionSize(col) - GridLineWidth;
+    return horizontalHeader()->sectionSize(col) - GridShape::LineWidth;
 }
 
 void StringGrid::setColWidths(int col, int width)
 {
     checkCol(col);
-    horizontalHeader()->resizeSection(col, std::max(0, width) + GridLineWidth);
+    horizontalHeader()->resizeSection(col, std::max(0, width) + GridShape::LineWidth);
     d->editor.place();
 }
 
 int StringGrid::RowHeights(int row) const
 {
     checkCell(0, row);
-    return verticalHeader()->sectionSize(row) - GridLineWidth;
+    return verticalHeader()->sectionSize(row) - GridShape::LineWidth;
 }
 
 void StringGrid::setRowHeights(int row, int height)
 {
     checkCell(0, row);
-    verticalHeader()->resizeSection(row, std::max(0, height) + GridLineWidth);
+    verticalHeader()->resizeSection(row, std::max(0, height) + GridShape::LineWidth);
     d->editor.place();
 }
 
@@ -299,8 +308,8 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    event->accept();
-    guarded([&] { d->press(event); });
+    // The second press of a double click is a press like the first.
+    mousePressEvent(event);
 }
 
 void StringGrid::wheelEvent(QWheelEvent *event)

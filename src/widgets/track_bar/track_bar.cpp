@@ -1,8 +1,9 @@
-#include "widgets/track_bar.hpp"
+#include "widgets/track_bar/track_bar.hpp"
 
 #include "widgets/guarded.hpp"
-#include "widgets/mouse_mode.hpp"
-#include "widgets/track_bar_scale.hpp"
+#include "widgets/running_drag.hpp"
+#include "widgets/track_bar/track_bar_scale.hpp"
+#include "widgets/wheel_notch.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,7 +27,8 @@ namespace {
 constexpr int kThumbLength = 20;
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 100;
-constexpr int kWheelNotch = 120;
+// A tick mark for every value, thinned out where marks would come closer than a few pixels.
+constexpr std::int64_t kTickFrequency = 1;
 
 // The current style with the thumb length of the track bar.
 class ThumbLengthStyle : public QProxyStyle
@@ -54,19 +56,23 @@ TrackBar::TrackBar(QWidget *parent)
 
 TrackBar::~TrackBar()
 {
-    MouseMode::end(this);
+    RunningDrag::end(this);
 }
 
 void TrackBar::setMin(std::int64_t min)
 {
     m_min = min;
-    showChanged();
-    setPosition(m_position);
+    rangeChanged();
 }
 
 void TrackBar::setMax(std::int64_t max)
 {
     m_max = max;
+    rangeChanged();
+}
+
+void TrackBar::rangeChanged()
+{
     showChanged();
     setPosition(m_position);
 }
@@ -80,13 +86,7 @@ void TrackBar::setPosition(std::int64_t position)
     raiseChange();
 }
 
-void TrackBar::setFrequency(std::int64_t frequency)
-{
-    m_frequency = frequency;
-    showChanged();
-}
-
-void TrackBar::cancelMode()
+void TrackBar::cancelDrag()
 {
     if (m_mouseAction == MouseAction::None)
         return;
@@ -231,8 +231,8 @@ void TrackBar::wheelEvent(QWheelEvent *event)
         if ((delta < 0 && m_wheelAngle > 0) || (delta > 0 && m_wheelAngle < 0))
             m_wheelAngle = 0;
         m_wheelAngle += delta;
-        const int notches = m_wheelAngle / kWheelNotch;
-        m_wheelAngle -= notches * kWheelNotch;
+        const int notches = m_wheelAngle / WheelNotch;
+        m_wheelAngle -= notches * WheelNotch;
         // Turning the wheel down (a negative angle) moves toward Max, as scrolling down does.
         const int lines
             = notches < 0 ? QApplication::wheelScrollLines() : -QApplication::wheelScrollLines();
@@ -257,7 +257,7 @@ void TrackBar::changeEvent(QEvent *event)
 {
     guarded([&] {
         if (event->type() == QEvent::EnabledChange && !isEnabled())
-            cancelMode();
+            cancelDrag();
         else if (event->type() == QEvent::StyleChange)
             rebuildSliderStyle();
         QWidget::changeEvent(event);
@@ -267,7 +267,7 @@ void TrackBar::changeEvent(QEvent *event)
 void TrackBar::focusOutEvent(QFocusEvent *event)
 {
     guarded([&] {
-        cancelMode();
+        cancelDrag();
         QWidget::focusOutEvent(event);
     });
 }
@@ -297,7 +297,7 @@ void TrackBar::initStyleOption(QStyleOptionSlider *option) const
     option->maximum = scale.steps();
     option->sliderPosition = scale.stepOf(m_position);
     option->sliderValue = option->sliderPosition;
-    if (const int interval = scale.tickInterval(m_frequency); interval > 0) {
+    if (const int interval = scale.tickInterval(kTickFrequency); interval > 0) {
         option->tickInterval = interval;
         option->tickPosition = QSlider::TicksRight;
         option->subControls |= QStyle::SC_SliderTickmarks;
@@ -365,7 +365,7 @@ void TrackBar::raiseChange()
 
 void TrackBar::beginMouseAction(MouseAction action)
 {
-    MouseMode::begin(this, [this] { cancelMode(); });
+    RunningDrag::begin(this, [this] { cancelDrag(); });
     m_mouseAction = action;
     update();
 }
@@ -374,7 +374,7 @@ void TrackBar::endMouseAction()
 {
     m_mouseAction = MouseAction::None;
     m_repeatTimer.stop();
-    MouseMode::end(this);
+    RunningDrag::end(this);
     update();
 }
 
