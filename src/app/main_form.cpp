@@ -16,6 +16,7 @@
 #include "view/page_reader.hpp"
 #include "widgets/button_keys.hpp"
 #include "widgets/file_dialog.hpp"
+#include "widgets/grid/cell_painter.hpp"
 #include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/menu_key.hpp"

@@ -26,10 +26,6 @@ constexpr std::array<char16_t, 128> upperHalf1251 = {
     u'\u0448', u'\u0449', u'\u044A', u'\u044B', u'\u044C', u'\u044D', u'\u044E', u'\u044F',
 };
 
-constexpr char16_t controlPictures = u'\u2400'; // U+2400 SYMBOL FOR NULL and the 31 after it
-constexpr char16_t deletePicture = u'\u2421';
-constexpr char16_t replacementCharacter = u'\uFFFD';
-
 } // namespace
 
 QString offsetText(FileOffset offset)
@@ -46,21 +42,6 @@ QString byteText(std::uint8_t byte)
 QChar characterOfByte(std::uint8_t byte)
 {
     return byte < 0x80 ? QChar(byte) : QChar(upperHalf1251[byte - 0x80u]);
-}
-
-QString drawnCharacters(const QString &text)
-{
-    QString drawn = text;
-    for (QChar &character : drawn) {
-        const char16_t code = character.unicode();
-        if (code < 0x20)
-            character = QChar(static_cast<char16_t>(controlPictures + code));
-        else if (code == 0x7F)
-            character = QChar(deletePicture);
-        else if (code >= 0x80 && code < 0xA0)
-            character = QChar(replacementCharacter);
-    }
-    return drawn;
 }
 
 } // namespace tesmira

@@ -18,8 +18,4 @@ namespace tesmira {
 // The character whose code in code page 1251 is the byte; 98h, which has none, is U+0098.
 [[nodiscard]] QChar characterOfByte(std::uint8_t byte);
 
-// A text column cell as drawn and read aloud: characters without a glyph (control codes,
-// U+0098) become visible placeholders; the cell itself keeps the original characters.
-[[nodiscard]] QString drawnCharacters(const QString &text);
-
 } // namespace tesmira

@@ -22,6 +22,7 @@ constexpr char32_t firstControlPicture = 0x2400;
 constexpr char32_t spacePicture = 0x2420;
 constexpr char32_t deletePicture = 0x2421;
 constexpr char32_t deleteCode = 0x7F;
+constexpr char16_t replacementCharacter = u'\uFFFD';
 constexpr qreal chipDigitScale = 0.65; // the chip's digits against the font's size
 // A chip is a patch of whole pixels, a unit wider than its digits and a unit higher and lower
 // than the font's capital letters, with a unit of background after it: a pixel in a font 13
@@ -155,6 +156,21 @@ void drawChip(QPainter &painter, const Piece &chip, const QColor &background)
 bool drawnAsChip(const QFont &font, char32_t character)
 {
     return isChip(QFontMetricsF(font), character);
+}
+
+QString drawnCharacters(const QString &text)
+{
+    QString drawn = text;
+    for (QChar &character : drawn) {
+        const char16_t code = character.unicode();
+        if (code < 0x20)
+            character = QChar(static_cast<char16_t>(firstControlPicture + code));
+        else if (code == deleteCode)
+            character = QChar(static_cast<char16_t>(deletePicture));
+        else if (code >= 0x80 && code < 0xA0)
+            character = QChar(replacementCharacter);
+    }
+    return drawn;
 }
 
 qreal cellTextWidth(const QFont &font, const QString &text)

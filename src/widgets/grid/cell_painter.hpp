@@ -19,6 +19,11 @@ namespace tesmira {
 // shows 00, U+2409 shows 09, U+2421 shows 7F). Control codes themselves and line breaks show as
 // blanks, as Qt draws them in one line.
 
+// A text column cell as drawn and read aloud: its control codes become their control pictures
+// (U+2400 to U+241F, DEL U+2421), drawn as chips, and the C1 codes, which have no picture,
+// U+FFFD; the cell itself keeps the original characters.
+[[nodiscard]] QString drawnCharacters(const QString &text);
+
 // The width, in pixels, that `text` takes when drawn in `font`, its glyphs' ink included.
 [[nodiscard]] qreal cellTextWidth(const QFont &font, const QString &text);
 
