@@ -2,6 +2,8 @@
 include(GNUInstallDirs)
 
 set(TESMIRA_APP_ID org.example.tesmira)
+# The date of this version's release: the metainfo's release and the manual page's date.
+set(TESMIRA_RELEASE_DATE 2026-12-15)
 set(TESMIRA_ICON_SIZES 16 32 48 64 128 256)
 
 install(TARGETS tesmira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -28,6 +30,18 @@ install(FILES ${TESMIRA_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(data/${TESMIRA_APP_ID}.metainfo.xml.in ${TESMIRA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${TESMIRA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The manual page, its keys taken from README.md's key table, compressed as Debian keeps them.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tesmira.1 ${PROJECT_BINARY_DIR}/tesmira.1.gz
+  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+          -DTEMPLATE=${PROJECT_SOURCE_DIR}/data/tesmira.1.in -DOUTPUT=${PROJECT_BINARY_DIR}/tesmira.1
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DTESMIRA_RELEASE_DATE=${TESMIRA_RELEASE_DATE}
+          -P ${PROJECT_SOURCE_DIR}/cmake/man-page.cmake
+  COMMAND gzip -9 -n -f -k ${PROJECT_BINARY_DIR}/tesmira.1
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/data/tesmira.1.in
+          ${PROJECT_SOURCE_DIR}/cmake/man-page.cmake
+  VERBATIM)
+add_custom_target(tesmira_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/tesmira.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/tesmira.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The project has no public host yet; example.org stands in for it, as in the metainfo.
 set(CPACK_PACKAGE_NAME tesmira)

@@ -1,8 +1,9 @@
 ; The Windows installer, tesmira-setup.exe, made with NSIS (makensis -INPUTCHARSET UTF8):
 ; installs tesmira.exe and the files beside it for the current user (in
 ; %LOCALAPPDATA%\Programs\Тесмира) or for all users (in %ProgramFiles%\Тесмира), a Start-menu
-; entry, and an uninstaller listed in "Apps & features". Nothing else is touched: no desktop
-; icon, no file types, no PATH.
+; entry, an uninstaller listed in "Apps & features", and Тесмира in Explorer's "Open with" for
+; every file. Nothing else is touched: no desktop icon, no default program of any file type, no
+; PATH.
 ;
 ; Defined on the command line: VERSION (1.0.0), FILE_VERSION (1.0.0.0), FILES (an include file
 ; with the macros TesmiraInstallFiles and TesmiraDeleteFiles, made by cmake/windows-installer.cmake),
@@ -20,6 +21,12 @@ SetCompressor /SOLID lzma
 !define PRODUCT "Тесмира"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesmira"
 !define PUBLISHER "The Тесмира developers"
+; "Open with": the program registered under its file name, which Explorer lists for any file
+; in its "Open with" dialog, and named in the list of programs offered for every file type, which
+; puts it into the "Open with" submenu of any file. Neither makes it any type's default.
+!define CLASSES "Software\Classes"
+!define APPLICATION_KEY "${CLASSES}\Applications\tesmira.exe"
+!define OPEN_WITH_KEY "${CLASSES}\*\OpenWithList\tesmira.exe"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -79,11 +86,21 @@ Section
     '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  ; SHCTX\Software\Classes is HKEY_CLASSES_ROOT for this user, or for all users.
+  WriteRegStr SHCTX "${APPLICATION_KEY}" "FriendlyAppName" "${PRODUCT}"
+  WriteRegStr SHCTX "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\tesmira.exe" "%1"'
+  WriteRegStr SHCTX "${OPEN_WITH_KEY}" "" ""
 SectionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${APPLICATION_KEY}"
+  DeleteRegKey SHCTX "${OPEN_WITH_KEY}"
+  ; The keys above them too, once nothing else is in them (where the installer made them).
+  DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\Applications"
+  DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\*\OpenWithList"
+  DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\*"
   !insertmacro TesmiraDeleteFiles
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: files the user put there stay.

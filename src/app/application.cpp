@@ -1,7 +1,9 @@
 #include "app/application.hpp"
 
+#include "app/command_line.hpp"
 #include "app/descriptor_reserve.hpp"
 #include "app/main_form.hpp"
+#include "app/open_with.hpp"
 #include "app/start_state.hpp"
 #include "app/translations.hpp"
 #include "app/window_system.hpp"
@@ -75,16 +77,29 @@ void initApplication()
 
 int runApplication(int argc, char *argv[])
 {
-    // The program takes nothing from its command line, so Qt is shown none of it either.
-    int qtArgc = argc > 0 ? 1 : 0;
+    // The help and the version need no window system, and Qt's options, not taken out yet,
+    // change neither.
+    const QStringList given = argumentsOf(argc, argv);
+    if (const CommandLine asked = readCommandLine(given, {});
+        asked.kind == CommandLine::Kind::Help || asked.kind == CommandLine::Kind::Version)
+        return printAnswer(asked);
+    if (const QString platform = platformOption(given); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
     if (!prepareWindowSystem())
         return 1;
-    QApplication application(qtArgc, argv);
+    QApplication application(argc, argv);
+    const CommandLine commandLine
+        = readCommandLine(QCoreApplication::arguments(), QDir::currentPath());
+    if (commandLine.kind != CommandLine::Kind::Window)
+        return printAnswer(commandLine);
     adaptToWindowSystem(application);
     initApplication();
     installQtTranslations();
     TMainForm MainForm;
     showAsLaunched(MainForm, launcherStartState());
+    acceptFileDrops(MainForm);
+    if (!commandLine.fileName.isEmpty())
+        openSoon(MainForm, commandLine.fileName);
     return QApplication::exec();
 }
 

@@ -35,8 +35,10 @@ void displayException(const std::exception &error);
 // application object exists.
 void initApplication();
 
-// Runs the program: the application object, Qt's own texts in the user's language, the main
-// window, the message loop. Returns 0.
+// Runs the program as its command line asks (command_line.hpp): prints the help, the version or
+// a usage fault, or runs the application object, Qt's own texts in the user's language, the main
+// window (opening the file named once it shows, and files dropped on it) and the message loop.
+// Returns the exit code.
 int runApplication(int argc, char *argv[]);
 
 } // namespace tesmira

@@ -248,27 +248,31 @@ class DesktopSession:
                 pids.append(pid)
         return pids
 
-    def start_program(self, argv, log_name="program.log", env=None):
+    def start_program(self, argv, log_name="program.log", env=None, **kwargs):
         """Starts the program with Qt's X11 platform (in a Wayland session Qt's Wayland
         platform, with no X display to fall back on) and accessibility on, and the variables of
         `env` (a locale, say) over the session's; returns its Popen."""
         platform = {"QT_QPA_PLATFORM": "wayland", "DISPLAY": None} if self.wayland \
             else {"QT_QPA_PLATFORM": "xcb"}
         return self.start_process(argv, dict(platform, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                             **(env or {})), log_name)
+                                             **(env or {})), log_name, **kwargs)
 
     def start_process(self, argv, extra_env=None, log_name="program.log", **kwargs):
         """Starts a program in the session with `extra_env` added to the session's environment
-        (a variable given as None is left out); it is ended with the session. Returns its
-        Popen."""
+        (a variable given as None is left out), in the session's home folder unless `cwd` says
+        otherwise; it is ended with the session. Returns its Popen."""
         env = {name: value for name, value in dict(self.env, **(extra_env or {})).items()
                if value is not None}
         with open(os.path.join(self.dir, log_name), "wb") as log:
             kwargs.setdefault("stdout", log)
-            program = subprocess.Popen(argv, env=env, cwd=self.env["HOME"],
-                                       stderr=log, **kwargs)
+            kwargs.setdefault("cwd", self.env["HOME"])
+            program = subprocess.Popen(argv, env=env, stderr=log, **kwargs)
         self._programs.append(program)
         return program
+
+    def adopt(self, process):
+        """Ends `process` with the session too: a program that another one started."""
+        self._programs.append(process)
 
     def log(self, name):
         """The text of one of the session's logs, for a failure message."""

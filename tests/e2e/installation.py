@@ -1,8 +1,10 @@
 """What an installation of Тесмира holds, checked the same way for `cmake --install` and for the
-unpacked Debian package: the file list, the program, the icons, the desktop entry and the
-AppStream metainfo, and what desktop-file-validate and appstreamcli say about them."""
+unpacked Debian package: the file list, the program, the icons, the desktop entry, the AppStream
+metainfo and the manual page, and what desktop-file-validate, appstreamcli and groff say about
+them."""
 
 import configparser
+import gzip
 import os
 import re
 import subprocess
@@ -15,8 +17,12 @@ DESKTOP_ENTRY = "usr/share/applications/tesmira.desktop"
 METAINFO = "usr/share/metainfo/org.example.tesmira.metainfo.xml"
 COPYRIGHT = "usr/share/doc/tesmira/copyright"
 CHANGELOG = "usr/share/doc/tesmira/changelog.gz"
+MAN_PAGE = "usr/share/man/man1/tesmira.1.gz"
+# The media types that file managers offer the program for in "Open With": every file descends
+# from application/octet-stream.
+MEDIA_TYPES = ["application/octet-stream"]
 EXPECTED_FILES = sorted(
-    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO, COPYRIGHT, CHANGELOG,
+    ["usr/bin/tesmira", DESKTOP_ENTRY, METAINFO, COPYRIGHT, CHANGELOG, MAN_PAGE,
      "usr/share/icons/hicolor/scalable/apps/tesmira.svg"]
     + [f"usr/share/icons/hicolor/{size}x{size}/apps/tesmira.png" for size in ICON_SIZES])
 
@@ -104,10 +110,15 @@ def check_desktop_entry(root):
     entry = parser["Desktop Entry"]
     if entry.get("Name") != "Тесмира":
         raise TestFailure(f"the desktop entry's name is {entry.get('Name')!r}")
-    # The program reads no command line: the menu starts the installed binary with nothing more.
-    if entry.get("Exec") != "tesmira" or not os.path.isfile(os.path.join(root, "usr/bin/tesmira")):
+    # The menu starts the installed binary alone; a file manager's "Open With" gives it the one
+    # file chosen.
+    if entry.get("Exec") != "tesmira %f" \
+            or not os.path.isfile(os.path.join(root, "usr/bin/tesmira")):
         raise TestFailure(f"the desktop entry starts {entry.get('Exec')!r}, "
-                          "not the installed tesmira alone")
+                          "not the installed tesmira with one file")
+    if entry.get("MimeType", "").split(";")[:-1] != MEDIA_TYPES:
+        raise TestFailure(f"the desktop entry's media types are {entry.get('MimeType')!r}, "
+                          f"not {MEDIA_TYPES}")
     icon = entry.get("Icon")
     if not os.path.isfile(os.path.join(root, f"usr/share/icons/hicolor/16x16/apps/{icon}.png")):
         raise TestFailure(f"the desktop entry's icon {icon!r} is not in the hicolor theme")
@@ -124,6 +135,10 @@ def check_metainfo(root, version):
     binary = component.findtext("provides/binary")
     if not os.path.isfile(os.path.join(root, "usr/bin", binary or "")):
         raise TestFailure(f"the metainfo provides the binary {binary!r}, which is not installed")
+    media_types = [found.text for found in component.findall("provides/mediatype")]
+    if media_types != MEDIA_TYPES:
+        raise TestFailure(f"the metainfo provides the media types {media_types}, "
+                          f"where the desktop entry names {MEDIA_TYPES}")
     releases = [release.get("version") for release in component.iter("release")]
     if version not in releases:
         raise TestFailure(f"the metainfo's releases {releases} lack this version {version}")
@@ -157,6 +172,20 @@ def check_copyright(root):
         raise TestFailure(f"the metainfo's project licence is {licence!r}, not GPL-3.0-or-later")
 
 
+def check_man_page(root, version):
+    """The manual page, compressed, of this version, which groff formats without a warning."""
+    with gzip.open(os.path.join(root, MAN_PAGE), "rt", encoding="utf-8") as page:
+        source = page.read()
+    header = next((line for line in source.splitlines() if line.startswith(".TH ")), "")
+    if not header.startswith(".TH TESMIRA 1 ") or f"Тесмира {version}" not in header:
+        raise TestFailure(f"the manual page's header is {header!r}, expected section 1 of "
+                          f"version {version}")
+    formatted = subprocess.run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z"], input=source,
+                               capture_output=True, text=True, check=False)
+    if formatted.returncode != 0 or formatted.stderr:
+        raise TestFailure(f"groff warns about the manual page:\n{formatted.stderr}")
+
+
 def check_tree(root, version):
     """Checks an installation below `root` (which holds usr/) of the given version."""
     found = files_under(root)
@@ -169,5 +198,6 @@ def check_tree(root, version):
     check_desktop_entry(root)
     check_metainfo(root, version)
     check_copyright(root)
+    check_man_page(root, version)
     run_validator(["desktop-file-validate", os.path.join(root, DESKTOP_ENTRY)])
     run_appstream(["appstreamcli", "validate-tree", "--no-net", "--strict", root])

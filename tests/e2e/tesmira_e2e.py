@@ -41,6 +41,17 @@ FIXTURE = (FIRST_ROW + bytes(GLYPHS[(offset * 37) % len(GLYPHS)] for offset in r
 PAST_THE_END = "за концом файла"
 
 
+def fixture_file(session):
+    """FIXTURE written to a file with a Cyrillic name, in a Cyrillic folder of the session's home;
+    returns its path."""
+    folder = os.path.join(session.env["HOME"], "файлы")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "проба.bin")
+    with open(path, "wb") as fixture:
+        fixture.write(FIXTURE)
+    return path
+
+
 def hex_cells(data):
     """The byte cells of one grid row that shows `data`, as a screen reader reads them: two
     digits a byte; past the end the cells show a blank and read PAST_THE_END."""
@@ -50,7 +61,9 @@ def hex_cells(data):
 class Program:
     """The running program, seen through AT-SPI and driven with xdotool."""
 
-    def __init__(self, session, argv, env=None, log_name="program.log"):
+    def __init__(self, session, argv, env=None, log_name="program.log", cwd=None, process=None):
+        """Starts `argv` in the session (in the folder `cwd`), or watches `process`, a program
+        that another one started there, and waits for its window."""
         # The accessibility library finds the buses from the environment that the session set.
         import pyatspi
         from gi.repository import Atspi
@@ -59,7 +72,8 @@ class Program:
         Atspi.set_timeout(3000, 3000)
         self.atspi = pyatspi
         self.session = session
-        self.process = session.start_program(argv, log_name, env)
+        self.process = process or session.start_program(
+            argv, log_name, env, **({"cwd": cwd} if cwd else {}))
         self.executable = os.path.basename(argv[0])
         self.app = wait_for(self._find_application,
                             f"{argv[0]} to show its window on the accessibility bus", limit=10)
@@ -432,11 +446,7 @@ def main():
         check_first_look(program)
         if not args.start_only:
             check_write_without_file(program)
-            folder = os.path.join(session.env["HOME"], "файлы")
-            os.mkdir(folder)
-            path = os.path.join(folder, "проба.bin")
-            with open(path, "wb") as fixture:
-                fixture.write(FIXTURE)
+            path = fixture_file(session)
             open_file(program, path)
             check_paging(program)
             check_byte_entry(program, path)

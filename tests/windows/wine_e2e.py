@@ -80,12 +80,13 @@ class Wine:
 class Program:
     """tesmira.exe running under Wine, seen through its X windows and driven with xdotool."""
 
-    def __init__(self, session, wine, argv):
+    def __init__(self, session, wine, argv, caption=TITLE, **kwargs):
+        """Starts `argv` and waits for the main window with `caption`."""
         self.session = session
-        self.process = wine.start(argv, "program.log")
+        self.process = wine.start(argv, "program.log", **kwargs)
         self.executable = "tesmira"
-        self.window = wait_for(self._main_window, "the main window to be shown",
-                               limit=START_LIMIT)
+        self.window = wait_for(lambda: self._main_window(caption),
+                               f"the main window {caption!r} to be shown", limit=START_LIMIT)
 
     def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool", *map(str, args)], env=self.session.env,
@@ -111,10 +112,10 @@ class Program:
         return next((window for window, caption in self.windows().items() if caption == name),
                     None)
 
-    def _main_window(self):
+    def _main_window(self, caption):
         if self.process.poll() is not None:
             raise TestFailure(f"the program ended at start-up with code {self.process.returncode}")
-        return self.window_named(TITLE)
+        return self.window_named(caption)
 
     def caption(self):
         return self.xdotool("getwindowname", self.window).rstrip("\n")
@@ -365,6 +366,41 @@ def quit_program(program):
         raise TestFailure(f"the program ended with code {program.process.returncode}, not 0")
 
 
+def opened_caption(windows_name):
+    return f"Открыт файл {windows_name} размер {len(FIXTURE)} байт"
+
+
+def quit_with_alt_f4(program, what):
+    program.focus()
+    program.key("alt+F4")
+    wait_for(lambda: program.process.poll() is not None, f"{what} to end after Alt+F4")
+    if program.process.returncode != 0:
+        raise TestFailure(f"{what} ended with code {program.process.returncode}")
+
+
+def check_command_line(session, wine, exe, path):
+    """`tesmira.exe FILE`: a whole path with backslashes, and a name relative to the working
+    folder, each named so in the caption; a missing file, whose error box the shown window owns
+    while its caption stays "Тесмира"; and --version printed for a pipe."""
+    program = Program(session, wine, [exe, windows_path(path)],
+                      caption=opened_caption(windows_path(path)))
+    quit_with_alt_f4(program, "the program started with a file")
+    folder, name = os.path.split(path)
+    program = Program(session, wine, [exe, name], caption=opened_caption(windows_path(path)),
+                      cwd=folder)
+    quit_with_alt_f4(program, "the program started with a relative name")
+    program = Program(session, wine, [exe, "missing.bin"], cwd=folder)
+    text = program.error_box_text("of a missing file named on the command line")
+    if text != "File not found.":
+        raise TestFailure(f"the error box said {text!r}, expected 'File not found.'")
+    wait_equal(program.caption, TITLE, "the caption after the failed open")
+    quit_with_alt_f4(program, "the program after the failed open")
+    printed = wine.start([exe, "--version"], "version.log", stdout=subprocess.PIPE)
+    output = printed.communicate(timeout=60)[0].decode("utf-8", "replace")
+    if printed.returncode != 0 or not re.fullmatch(r"tesmira \d+\.\d+\.\d+\r?\n", output):
+        raise TestFailure(f"tesmira.exe --version: code {printed.returncode}, {output!r}")
+
+
 def check_maximised_start(session, wine, exe):
     """`start /max` asks for a maximised window. Wine leaves maximising to the window manager,
     which this desktop has none of: the request shows in the window's state for one. Alt+F4
@@ -408,24 +444,87 @@ def drive_c_files(prefix):
             if not name.startswith("windows" + os.sep) and f"{os.sep}Temp{os.sep}" not in name}
 
 
-def uninstall_entry(wine, root):
-    """The uninstaller's entry in "Apps & features" as reg.exe lists it, or None."""
-    key = rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesmira"
+def registry_key(wine, key):
+    """A registry key as reg.exe lists it, or None when there is none."""
     result = subprocess.run([WINE, "reg", "query", key], env=dict(wine.session.env, **wine.env),
                             capture_output=True)
     return result.stdout.decode("utf-16-le" if result.stdout[:2] == b"\xff\xfe" else "utf-8",
                                 "replace") if result.returncode == 0 else None
 
 
-def check_installer(session, wine, setup, folder):
+def uninstall_entry(wine, root):
+    """The uninstaller's entry in "Apps & features" as reg.exe lists it, or None."""
+    return registry_key(wine,
+                        rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesmira")
+
+
+# The keys that put the program into Explorer's "Open with", under the root's Software\Classes,
+# and the keys above them that the installer makes where they are missing.
+OPEN_WITH_KEYS = (r"Applications\tesmira.exe", r"*\OpenWithList\tesmira.exe")
+OPEN_WITH_PARENTS = ("Applications", r"*\OpenWithList", "*")
+
+
+def registry_values(wine, key):
+    """The values of a registry key, {name: text} ("" for the default value), read from
+    reg.exe's export, which keeps every character (its listing shows the console's code page);
+    None when there is no such key."""
+    exported = os.path.join(wine.session.dir, "exported.reg")
+    result = subprocess.run([WINE, "reg", "export", key, windows_path(exported), "/y"],
+                            env=dict(wine.session.env, **wine.env), capture_output=True)
+    if result.returncode != 0:
+        return None
+    with open(exported, "rb") as export:
+        # The key's own values come first, before the sections of its subkeys.
+        text = re.split(r"^\[.*\]\r?$", export.read().decode("utf-16"), flags=re.MULTILINE)[1]
+
+    def unescape(quoted):
+        return re.sub(r"\\(.)", r"\1", quoted)
+
+    values = {}
+    for name, value in re.findall(r'^(@|"(?:[^"\\]|\\.)*")="((?:[^"\\]|\\.)*)"\r?$', text,
+                                  re.MULTILINE):
+        values["" if name == "@" else unescape(name[1:-1])] = unescape(value)
+    return values
+
+
+def check_open_with(session, wine, root, place, path):
+    """Explorer's "Open with": the program registered under its file name with its friendly
+    name and the command that opens a file, and offered for every file type; the command, run
+    as Explorer runs it for `path`, opens the file."""
+    classes = rf"{root}\Software\Classes"
+    friendly = registry_values(wine, rf"{classes}\Applications\tesmira.exe")
+    if not friendly or friendly.get("FriendlyAppName") != "Тесмира":
+        raise TestFailure(f"the program's registration under {classes}: {friendly!r}")
+    command = registry_values(wine, rf"{classes}\Applications\tesmira.exe\shell\open\command")
+    found = re.fullmatch(r'"([^"]+)" "%1"', (command or {}).get("", ""))
+    if not found:
+        raise TestFailure(f"the command that opens a file: {command!r}")
+    drive, _, rest = found.group(1).partition(":\\")
+    installed = os.path.join(wine.env["WINEPREFIX"], f"drive_{drive.lower()}",
+                             *rest.split("\\"))
+    if not os.path.isfile(installed) \
+            or not os.path.samefile(installed, os.path.join(place, "tesmira.exe")):
+        raise TestFailure(f"the command starts {found.group(1)!r}, not the installed program")
+    if registry_key(wine, rf"{classes}\*\OpenWithList\tesmira.exe") is None:
+        raise TestFailure(f"the program is not offered for every file type under {classes}")
+    program = Program(session, wine, [found.group(1), windows_path(path)],
+                      caption=opened_caption(windows_path(path)))
+    quit_with_alt_f4(program, "the program started through its Open with command")
+
+
+def check_installer(session, wine, setup, folder, path):
     """tesmira-setup.exe /S for all users, then /S /CurrentUser for the current user: the
-    folder's files, the uninstaller, the Start-menu entry and the entry in "Apps & features";
-    the installed program starts and ends with code 0; the silent uninstall leaves the prefix's
-    drive C: as it was."""
+    folder's files, the uninstaller, the Start-menu entry, the entry in "Apps & features" and
+    "Open with" for every file; the installed program, started as "Open with" starts it, opens
+    the file at `path` and ends with code 0; the silent uninstall leaves the prefix's drive C:
+    as it was and removes those registry keys."""
     prefix = wine.env["WINEPREFIX"]
     shipped = files_under(folder)
     for mode in ("AllUsers", "CurrentUser"):
         before = drive_c_files(prefix)
+        root = "HKLM" if mode == "AllUsers" else "HKCU"
+        parents_before = [registry_key(wine, rf"{root}\Software\Classes\{key}") is not None
+                          for key in OPEN_WITH_PARENTS]
         code = wine.run([setup, "/S", f"/{mode}"], f"the installer for {mode}")
         if code != 0:
             raise TestFailure(f"the installer for {mode} ended with code {code}")
@@ -447,15 +546,7 @@ def check_installer(session, wine, setup, folder):
         if added != expected:
             raise TestFailure(f"the installer for {mode} also wrote {sorted(added - expected)}")
 
-        program = Program(session, wine, [os.path.join(place, "tesmira.exe")])
-        wait_equal(program.caption, TITLE, f"the caption of the program installed for {mode}")
-        program.focus()
-        program.key("alt+F4")
-        wait_for(lambda: program.process.poll() is not None,
-                 f"the program installed for {mode} to end after Alt+F4")
-        if program.process.returncode != 0:
-            raise TestFailure(f"the installed program ended with code "
-                              f"{program.process.returncode}")
+        check_open_with(session, wine, root, place, path)
 
         # The uninstaller copies itself to the temporary folder and runs from there.
         code = wine.run([os.path.join(place, "uninstall.exe"), "/S", f"/{mode}"],
@@ -468,6 +559,15 @@ def check_installer(session, wine, setup, folder):
             raise TestFailure(f"the Start-menu entry {shortcut} stayed after the uninstall")
         if uninstall_entry(wine, root) is not None:
             raise TestFailure(f"the uninstaller's entry under {root} stayed")
+        for key in OPEN_WITH_KEYS:
+            if registry_key(wine, rf"{root}\Software\Classes\{key}") is not None:
+                raise TestFailure(f"the key {key} under {root} stayed after the uninstall")
+        parents_after = [registry_key(wine, rf"{root}\Software\Classes\{key}") is not None
+                         for key in OPEN_WITH_PARENTS]
+        if parents_after != parents_before:
+            raise TestFailure(f"the keys {OPEN_WITH_PARENTS} under {root} existed "
+                              f"{parents_before} before the install, {parents_after} after the "
+                              "uninstall")
         left = drive_c_files(prefix) ^ before
         if left:
             raise TestFailure(f"the uninstall for {mode} left {sorted(left)}")
@@ -513,10 +613,11 @@ def main():
             check_typed_read_only(program, os.path.join(folder, "read-only.bin"), layout)
             check_sharing_violation(program, wine, os.path.abspath(args.holder), held)
             quit_program(program)
+            check_command_line(session, wine, exe, path)
             check_maximised_start(session, wine, exe)
             if args.setup:
                 check_installer(session, wine, os.path.abspath(args.setup),
-                                os.path.join(session.dir, "tesmira"))
+                                os.path.join(session.dir, "tesmira"), path)
         except BaseException:
             # The screen as the failure left it, before the programs end.
             if session.failure_screenshot:

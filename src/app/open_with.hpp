@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QMimeData;
+
+namespace tesmira {
+
+class TMainForm;
+
+// Opens `fileName` (a whole path with the system's separators, as the open dialog gives one) in
+// `form` as the Open command does once its dialog is confirmed, when the event loop next runs:
+// after the window has been shown at start-up, after a drop once the dragging program has
+// finished it. The open dialog then starts with that name. A failure shows the error box over
+// the window, which is then as after a failed Open.
+void openSoon(TMainForm &form, const QString &fileName);
+
+// The file that a drag carries when it is one file of a local folder and no folder itself: its
+// whole path with the system's separators. Empty for anything else: text, a web address,
+// several files, a folder.
+[[nodiscard]] QString draggedFile(const QMimeData &data);
+
+// Makes `form`'s window take a file dropped on it anywhere, open over its controls: a drag of
+// one file is offered a copy (the dragging program keeps its file) and the drop opens it with
+// openSoon(). A drag of anything else that names files or addresses is refused, without a box;
+// other drags (text) go on to the controls as before. Called once the window is shown.
+void acceptFileDrops(TMainForm &form);
+
+} // namespace tesmira
