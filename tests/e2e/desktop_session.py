@@ -23,12 +23,10 @@ import time
 
 from gi.repository import Gio, GLib
 
-from waiting import TestFailure, wait_for
-
-START_LIMIT = 10.0
+from waiting import LIMIT, TestFailure, wait_for
 
 
-def read_line(stream, what, limit=START_LIMIT):
+def read_line(stream, what, limit=LIMIT):
     """The first line that a starting process prints on `stream` (a file descriptor)."""
     deadline = time.monotonic() + limit
     data = b""
@@ -176,7 +174,7 @@ class DesktopSession:
         wait_for(lambda: self._bus_call(self.env["DBUS_SESSION_BUS_ADDRESS"],
                                         "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                         "GetAddress", None),
-                 "the accessibility bus to start", limit=START_LIMIT)
+                 "the accessibility bus to start")
         subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "/org/a11y/bus",
                         "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
                         "string:IsEnabled", "variant:boolean:true"], env=self.env, check=True)
@@ -191,24 +189,24 @@ class DesktopSession:
         """Starts weston as a window of the X server, filling it, and waits for its socket."""
         name = "tesmira-e2e"
         # No on-screen keyboard (weston's input method), which would cover the window whenever
-        # a text field takes the focus.
+        # a text field takes the focus. No key repeat: a key held down until the program has
+        # answered it (see Program.choose_menu_item) stays one press however long that takes.
         config = os.path.join(self.dir, "weston.ini")
         with open(config, "w", encoding="ascii") as settings:
-            settings.write("[core]\nidle-time=0\n[input-method]\npath=\n")
+            settings.write("[core]\nidle-time=0\n[input-method]\npath=\n"
+                           "[keyboard]\nrepeat-rate=0\n")
         self._spawn(["weston", "--backend=x11-backend.so", f"--socket={name}",
                      f"--config={config}", f"--width={self.width}", f"--height={self.height}"],
                     "weston.log")
         socket = os.path.join(self.env["XDG_RUNTIME_DIR"], name)
-        wait_for(lambda: os.path.exists(socket), "weston to take connections",
-                 limit=START_LIMIT)
+        wait_for(lambda: os.path.exists(socket), "weston to take connections")
 
         def compositor_window():
             found = subprocess.run(["xdotool", "search", "--class", "^weston"],
                                    env=self.env, capture_output=True, text=True).stdout.split()
             return found[0] if found else None
 
-        self.compositor_window = wait_for(compositor_window, "weston's window",
-                                          limit=START_LIMIT)
+        self.compositor_window = wait_for(compositor_window, "weston's window")
         # The keys go to weston from now on (the first key after weston's window takes the X
         # focus would be lost otherwise), and the pointer rests in its corner.
         subprocess.run(["xdotool", "windowfocus", "--sync", self.compositor_window,
@@ -226,7 +224,8 @@ class DesktopSession:
                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
             try:
                 reply = connection.call_sync(name, path, interface, method, args, None,
-                                             Gio.DBusCallFlags.NO_AUTO_START, 2000, None)
+                                             Gio.DBusCallFlags.NO_AUTO_START, int(LIMIT * 1000),
+                                             None)
                 return reply.unpack()[0]
             finally:
                 connection.close_sync(None)
@@ -324,6 +323,13 @@ class DesktopSession:
                 process.stdout.close()
         self._programs, self._servers = [], []
         left = self._left_behind() if self.env else []
+        if left:
+            # A client of a server just ended (weston's shell) may still be on its way out.
+            try:
+                wait_for(lambda: not self._left_behind(), "the session's processes to end")
+                left = []
+            except TestFailure:
+                left = self._left_behind()
         for pid in left:
             end_process(pid)
         if self.dir:

@@ -13,10 +13,9 @@ import threading
 import time
 import tty
 
-from waiting import TestFailure, wait_for
+from waiting import LIMIT, TestFailure, wait_for
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*\{")
-START_LIMIT = 30.0
 # Orca is busy with an event as long as it keeps writing its log.
 QUIET = 0.4
 
@@ -70,7 +69,7 @@ class Orca:
             log_name="speech-dispatcher.log")
         socket = os.path.join(session.env["XDG_RUNTIME_DIR"], "speech-dispatcher",
                               "speechd.sock")
-        wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket", limit=10)
+        wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
 
         prefs = os.path.join(session.dir, "orca-prefs")
         os.mkdir(prefs)
@@ -85,8 +84,7 @@ class Orca:
             os.close(slave)
         self._master = master
         threading.Thread(target=self._read, daemon=True).start()
-        wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking",
-                 limit=START_LIMIT)
+        wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking")
 
     def close(self):
         """Ends Orca, then speech-dispatcher and the speech module it started."""
@@ -127,7 +125,7 @@ class Orca:
                 utterances.append(match.group(1).strip())
         return utterances
 
-    def wait_said(self, text, start, what, limit=10.0):
+    def wait_said(self, text, start, what, limit=LIMIT):
         """Waits until `text` is said, alone, after the mark `start` (see `says`)."""
         try:
             wait_for(lambda: any(says(utterance, text) for utterance in self.said(start)), what,
@@ -135,7 +133,7 @@ class Orca:
         except TestFailure as failure:
             raise TestFailure(f"{failure}: Orca said {self.said(start)}") from None
 
-    def wait_quiet(self, limit=10.0):
+    def wait_quiet(self, limit=LIMIT):
         """Waits until Orca has written nothing for a moment: it has dealt with every event."""
         wait_for(lambda: time.monotonic() - self._last_write >= QUIET, "Orca to fall silent",
                  limit)

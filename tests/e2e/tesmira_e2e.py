@@ -18,11 +18,10 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
 from desktop_session import DesktopSession
 from installation import png_size
-from waiting import TestFailure, run, wait_equal, wait_for
+from waiting import LIMIT, TestFailure, run, wait_equal, wait_for
 
 TITLE = "Тесмира"
 HEADER_ROW = [""] + list("0123456789ABCDEF") + [""]
@@ -68,15 +67,16 @@ class Program:
         import pyatspi
         from gi.repository import Atspi
 
-        # A frozen program would otherwise block every call for about 15 s.
-        Atspi.set_timeout(3000, 3000)
+        # A call waits for the program's answer as long as a step waits for its outcome: on a
+        # busy machine the program may answer late; a frozen one still fails the step.
+        Atspi.set_timeout(int(LIMIT * 1000), int(LIMIT * 1000))
         self.atspi = pyatspi
         self.session = session
         self.process = process or session.start_program(
             argv, log_name, env, **({"cwd": cwd} if cwd else {}))
         self.executable = os.path.basename(argv[0])
         self.app = wait_for(self._find_application,
-                            f"{argv[0]} to show its window on the accessibility bus", limit=10)
+                            f"{argv[0]} to show its window on the accessibility bus")
 
     def _find_application(self):
         if self.process.poll() is not None:
@@ -201,17 +201,32 @@ class Program:
         self.tab_to(accessible)
         self.key("space")
 
+    def focus_holder(self):
+        """Where the keyboard focus is in the main window: the child indices that lead from the
+        window to the control holding it (not searching the grid's cells), or None."""
+        def search(node, path):
+            for index, child in enumerate(node):
+                if child is None:
+                    continue
+                if self.has_state(child, self.atspi.STATE_FOCUSED):
+                    return path + (index,)
+                if child.getRole() != self.atspi.ROLE_TABLE:
+                    found = search(child, path + (index,))
+                    if found:
+                        return found
+            return None
+
+        return search(self.frame(), ())
+
     def tab_to(self, accessible, limit=12):
-        """Presses Tab until `accessible` has the keyboard focus."""
+        """Presses Tab until `accessible` has the keyboard focus, each time once the focus has
+        left the control that had it."""
         for _ in range(limit):
             if self.has_state(accessible, self.atspi.STATE_FOCUSED):
                 return
+            before = self.focus_holder()
             self.key("Tab")
-            try:
-                wait_for(lambda: self.has_state(accessible, self.atspi.STATE_FOCUSED),
-                         f"{accessible.name!r} to take the focus", limit=0.5)
-            except TestFailure:
-                pass
+            wait_for(lambda: self.focus_holder() != before, "Tab to move the focus")
         if not self.has_state(accessible, self.atspi.STATE_FOCUSED):
             raise TestFailure(f"{accessible.name!r} did not take the focus after {limit} Tabs")
 
@@ -248,34 +263,31 @@ class Program:
             self.focus()
 
             def shown_items():
-                """The items' names once the menu shows with its first item focused (the
-                menu then takes the keys)."""
+                """The items once the menu shows with its first item focused (the menu then
+                takes the keys)."""
                 items = [child for popup in menu_title if popup is not None for child in popup
                          if child is not None and child.getRole() == self.atspi.ROLE_MENU_ITEM
                          and self.has_state(child, self.atspi.STATE_SHOWING)]
                 if not items or not self.has_state(items[0], self.atspi.STATE_FOCUSED):
                     return None
-                return [child.name for child in items]
+                return items
 
-            # In the first moments after weston activates a window, F10 can go unseen there, or
-            # the menu it opens be closed again by weston at once (its popup asked for the keys
-            # with an input event that weston no longer counts), as a user pressing F10 at once
-            # may see; then F10 is pressed again.
-            for attempt in range(3):
-                self.key("F10")
-                try:
-                    items = wait_for(shown_items, f"F10 to open the menu {menu!r}", limit=3)
-                    time.sleep(0.3)
-                    if shown_items():
-                        break
-                    raise TestFailure(f"the menu {menu!r} closed again at once")
-                except TestFailure:
-                    if attempt == 2:
-                        raise
-            if item not in items:
-                raise TestFailure(f"the menu {menu!r} shows {items}, not {item!r}")
-            for _ in range(items.index(item)):
+            # Weston closes a menu at once unless it asks for the keys with the serial of the
+            # latest key event: F10 stays down until the menu shows, so that its release cannot
+            # come between the press and the request of a program slow to show the menu. (The
+            # session's weston does not repeat a held key.)
+            self.xdotool("keydown", "F10")
+            try:
+                items = wait_for(shown_items, f"F10 to open the menu {menu!r}")
+            finally:
+                self.xdotool("keyup", "F10")
+            names = [entry.name for entry in items]
+            if item not in names:
+                raise TestFailure(f"the menu {menu!r} shows {names}, not {item!r}")
+            for entry in items[1:names.index(item) + 1]:
                 self.key("Down")
+                wait_for(lambda entry=entry: self.has_state(entry, self.atspi.STATE_FOCUSED),
+                         f"Down to reach {entry.name!r} in the menu {menu!r}")
             self.key("Return")
             return
         self.click(menu_title)
@@ -337,25 +349,34 @@ def check_write_without_file(program):
         raise TestFailure(f"the failed write changed row 1: {program.grid_row(1)}")
 
 
-def answer_open_dialog(program, path):
-    """Chooses "Открыть" and confirms the open dialog with `path` typed into its name box."""
+def answer_open_dialog(program, path, typed=False):
+    """Chooses "Открыть" and confirms the open dialog with Enter once its name box holds the
+    whole `path`: typed there with `typed`, as a user types it, or else set through
+    accessibility, as an assistive tool sets a text."""
     program.choose_menu_item("Файл", "Открыть")
     dialog = wait_for(lambda: program.top_levels(program.atspi.ROLE_DIALOG),
                       "the open dialog")[0]
     program.focus(dialog.name)
-    # The dialog picks files by type-ahead while the name is typed; "|" and BackSpace end that.
-    program.type(path + "|")
-    program.key("BackSpace")
-    name_box = program.find(dialog, program.atspi.ROLE_TEXT)
+    name_box = wait_for(lambda: program.find(dialog, program.atspi.ROLE_TEXT),
+                        "the dialog's name box")
+    wait_for(lambda: program.has_state(name_box, program.atspi.STATE_FOCUSED),
+             "the dialog's name box to hold the focus")
+    if typed:
+        # The dialog picks files by type-ahead while the name is typed; "|" and BackSpace end
+        # that.
+        program.type(path + "|")
+        program.key("BackSpace")
+    else:
+        name_box.queryEditableText().setTextContents(path)
     wait_equal(lambda: name_box.queryText().getText(0, -1), path,
-               "the typed path in the dialog's name box")
+               f"the {'typed ' if typed else ''}path in the dialog's name box")
     program.key("Return")
     wait_for(lambda: not program.top_levels(program.atspi.ROLE_DIALOG),
              "the open dialog to close")
 
 
-def open_file(program, path, size=len(FIXTURE)):
-    answer_open_dialog(program, path)
+def open_file(program, path, size=len(FIXTURE), typed=False):
+    answer_open_dialog(program, path, typed)
     wait_equal(program.caption, f"Открыт файл {path} размер {size} байт",
                "the caption naming the opened file")
     program.focus()
@@ -447,7 +468,7 @@ def main():
         if not args.start_only:
             check_write_without_file(program)
             path = fixture_file(session)
-            open_file(program, path)
+            open_file(program, path, typed=True)
             check_paging(program)
             check_byte_entry(program, path)
             if args.screenshot:

@@ -1,10 +1,16 @@
 """Waiting for a state that the program should reach, with a limit and a clear failure message,
-and the verdict of a test script."""
+and the verdict of a test script.
+
+Every wait of the desktop tests is for an outcome: the state that a step brings about, polled
+until it holds. How long that takes depends on the machine and on what else runs on it, so the
+limit is no measure of the program's speed: it only ends a test whose outcome never comes, and it
+is generous, many times what a step takes on a machine busy with other builds.
+"""
 
 import sys
 import time
 
-LIMIT = 5.0
+LIMIT = 60.0
 INTERVAL = 0.05
 
 

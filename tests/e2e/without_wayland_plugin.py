@@ -24,7 +24,7 @@ import tempfile
 
 from desktop_session import DesktopSession
 from tesmira_e2e import TITLE
-from waiting import TestFailure, run, wait_for
+from waiting import LIMIT, TestFailure, run, wait_for
 
 SKIPPED = 77
 INSIDE = "--inside-namespace"
@@ -54,9 +54,11 @@ def check_without_x_server(program):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
            "XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": ABSENT_COMPOSITOR, "LANG": "C.UTF-8"}
     try:
-        ended = subprocess.run([program], env=env, capture_output=True, timeout=30, check=False)
+        ended = subprocess.run([program], env=env, capture_output=True, timeout=LIMIT,
+                               check=False)
     except subprocess.TimeoutExpired:
-        raise TestFailure("without an X server the program did not end within 30 s") from None
+        raise TestFailure(f"without an X server the program did not end within "
+                          f"{LIMIT:.0f} s") from None
     said = ended.stderr.decode(errors="replace")
     if ended.returncode != 1:
         raise TestFailure(f"without an X server the program ended with code "
@@ -80,7 +82,7 @@ def check_with_x_server(program):
                                    env=session.env, capture_output=True, check=False)
             return found.stdout.strip()
 
-        wait_for(shown, "the window on the X server", limit=20)
+        wait_for(shown, "the window on the X server")
         said = session.log("program.log")
         if "wayland" in said.lower():
             raise TestFailure(f"the program spoke of Wayland on its way to X: {said!r}")

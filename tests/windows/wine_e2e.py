@@ -29,13 +29,21 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from desktop_session import DesktopSession  # noqa: E402
-from waiting import TestFailure, run, wait_equal, wait_for  # noqa: E402
+from waiting import LIMIT, TestFailure, run, wait_equal, wait_for  # noqa: E402
 
 TITLE = "Тесмира"
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
-# A new prefix's first program, and Wine's own desktop process, start slowly.
-START_LIMIT = 60.0
+# A new prefix's first program, and Wine's own desktop process, start slowly; so do installers.
+START_LIMIT = 2 * LIMIT
+# What the name box of the open dialog holds before the path is typed: an unshifted character,
+# which Wine does not lose, and no file's name.
+MARK = "="
+# Wine now and then loses a shifted character of typed text: how many times a path is typed.
+TYPING_ATTEMPTS = 5
+# How long a read of the clipboard may go unanswered before it is asked again (see
+# Program.clipboard); an answer takes well under a second even on a loaded machine.
+CLIPBOARD_RETRY = 10.0
 
 # 1000 bytes, as in the Linux end-to-end test: a first row of text in code page 1251, then bytes
 # with a glyph each in varied order, and a last row of 8.
@@ -63,7 +71,7 @@ class Wine:
         prefix = ["setpriv", "--bounding-set", "-dac_override"] if os.getuid() == 0 else []
         return self.session.start_process([*prefix, WINE, *argv], self.env, log_name, **kwargs)
 
-    def run(self, argv, what, limit=120):
+    def run(self, argv, what, limit=START_LIMIT):
         """Runs a Windows program to its end; returns its exit code."""
         process = self.start(argv, "run.log")
         try:
@@ -150,22 +158,30 @@ class Program:
         self.xdotool("mousemove", "--sync", x, y, "click", "1")
 
     def menu_item(self, downs):
-        """Opens "Файл" with a click on the menu bar and picks an item with the arrow keys."""
+        """Opens "Файл" with a click on the menu bar and picks an item with the arrow keys once
+        the menu shows; returns once it has closed (a window that a slow Wine shows then is
+        not the menu)."""
         self.focus()
         x, y, _, _ = self.geometry()
+        before = self.visible_windows()
         self.click_at(x + 16, y + 9)
+        menu = wait_for(lambda: self.visible_windows() - before, '"Файл" to open its menu')
         self.key(*downs, "Return")
+        wait_for(lambda: not self.visible_windows() & menu, 'the menu "Файл" to close')
 
     def new_window(self, known, what):
         """Waits for a top-level window that is not among `known`; returns (id, caption)."""
         def probe():
             return next(((window, caption) for window, caption in self.windows().items()
                          if window not in known), None)
-        return wait_for(probe, what, limit=10)
+        return wait_for(probe, what)
 
     def clipboard(self):
+        """The clipboard's text. Wine leaves a request unanswered when its clipboard changes owner
+        just then, and xclip would wait for the answer without end: it is asked again (the
+        TimeoutExpired counts as "not yet" in a wait) after CLIPBOARD_RETRY seconds."""
         result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.session.env,
-                                capture_output=True, timeout=5)
+                                capture_output=True, timeout=CLIPBOARD_RETRY)
         return result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
 
     def check_owned(self, box, what):
@@ -206,21 +222,34 @@ class Program:
         self.check_owned(box, what)
         self.focus(box)
         # A Windows message box copies its caption, text and buttons between dashed lines.
-        copied = []
-
-        def copy():
-            self.key("ctrl+c")
-            copied[:] = [self.clipboard()]
-            return caption in copied[0] and "OK" in copied[0]
-        try:
-            wait_for(copy, f"Ctrl+C to copy the error box {what}", limit=10)
-        except TestFailure as failure:
-            raise TestFailure(f"{failure}; the clipboard held {copied[0]!r}") from None
-        lines = [line for line in copied[0].split("\n") if line and not line.startswith("---")]
+        copied = self.copy(["ctrl+c"], lambda text: caption in text and "OK" in text,
+                           f"Ctrl+C to copy the error box {what}")
+        lines = [line for line in copied.split("\n") if line and not line.startswith("---")]
         self.key("Return")
         wait_for(lambda: box not in self.windows(), f"the error box {what} to close")
         # The line after the caption is the text; the last one the buttons.
-        return lines[1] if len(lines) >= 3 else copied[0]
+        return lines[1] if len(lines) >= 3 else copied
+
+    def type_over_name_box(self, text):
+        """Types `text` over the whole text of the focused name box."""
+        self.key("ctrl+a")
+        self.type(text)
+
+    def copy(self, keys, holds, what):
+        """Presses `keys`, which copy to the clipboard, and waits until the clipboard holds a
+        text for which `holds` is true; returns the text. The keys are pressed once: each copy
+        gives the clipboard a new owner, and a read that comes just then goes unanswered."""
+        self.key(*keys)
+        seen = []
+
+        def probe():
+            seen[:] = [self.clipboard()]
+            return seen[0] if holds(seen[0]) else None
+        try:
+            return wait_for(probe, what)
+        except TestFailure as failure:
+            held = repr(seen[0]) if seen else "nothing that xclip could read"
+            raise TestFailure(f"{failure}; the clipboard held {held}") from None
 
     def open_file(self, path, completion_list=False):
         """Opens "Открыть" and types `path` into the dialog's name box; with `completion_list`,
@@ -232,14 +261,22 @@ class Program:
         self.focus(dialog)
         popups = self.visible_windows()
 
-        # Wine now and then loses a shifted character of typed text; the name box is read back
-        # through the clipboard, and typed again until it holds the path.
-        def typed():
-            self.key("ctrl+a")
-            self.type(path)
-            self.key("ctrl+a", "ctrl+c")
-            return self.clipboard() == path
-        wait_for(typed, f"the dialog's name box to hold {path!r}", limit=40)
+        # The name box is read back through the clipboard, and the path typed again until the
+        # box holds it whole (see TYPING_ATTEMPTS). A copy reaches the clipboard some time after
+        # Ctrl+C: the box first holds MARK, and its copy of the path is the first copy that
+        # differs from MARK's.
+        for attempt in range(TYPING_ATTEMPTS):
+            self.type_over_name_box(MARK)
+            self.copy(["ctrl+a", "ctrl+c"], lambda text: text == MARK,
+                      "the name box to hold the mark")
+            self.type_over_name_box(path)
+            copied = self.copy(["ctrl+a", "ctrl+c"], lambda text: text and text != MARK,
+                               f"the name box's copy after typing {path!r}")
+            if copied == path:
+                break
+            if attempt == TYPING_ATTEMPTS - 1:
+                raise TestFailure(f"the dialog's name box held {copied!r} after {path!r} was "
+                                  f"typed {TYPING_ATTEMPTS} times")
         if completion_list:
             # The last character typed again (after the read-back's selection) brings the list
             # up for the whole name.
@@ -348,7 +385,7 @@ def check_sharing_violation(program, wine, holder, path):
         wait_equal(program.caption, caption, "the caption after the failed open")
     finally:
         held.stdin.close()
-        held.wait(10)
+        held.wait(LIMIT)
 
 
 def save_screenshot(program, path):
@@ -553,8 +590,7 @@ def check_installer(session, wine, setup, folder, path):
                         f"the uninstaller for {mode}")
         if code != 0:
             raise TestFailure(f"the uninstaller for {mode} ended with code {code}")
-        wait_for(lambda: not os.path.exists(place), f"the uninstaller to remove {place}",
-                 limit=60)
+        wait_for(lambda: not os.path.exists(place), f"the uninstaller to remove {place}")
         if os.path.exists(shortcut):
             raise TestFailure(f"the Start-menu entry {shortcut} stayed after the uninstall")
         if uninstall_entry(wine, root) is not None:
