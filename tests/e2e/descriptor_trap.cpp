@@ -94,7 +94,7 @@ int openThrough(const char *name, const char *path, int flags, mode_t mode,
 } // namespace
 
 // The program's open calls (it is built without _FILE_OFFSET_BITS, so never the "64" ones), each
-// with its optional mode argument.
+// with its optional mode argument, and their fortified forms.
 extern "C" {
 
 int open(const char *path, int flags, ...)
@@ -113,5 +113,21 @@ int openat(int folder, const char *path, int flags, ...)
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
     return openThrough("openat", path, flags, mode, folder);
+}
+
+// What a program built with _FORTIFY_SOURCE calls for an open without a mode argument.
+int __open_2(const char *path, int flags)
+{
+    springTrap(path, flags);
+    const auto open = reinterpret_cast<int (*)(const char *, int)>(::dlsym(RTLD_NEXT, "__open_2"));
+    return open(path, flags);
+}
+
+int __openat_2(int folder, const char *path, int flags)
+{
+    springTrap(path, flags);
+    const auto open
+        = reinterpret_cast<int (*)(int, const char *, int)>(::dlsym(RTLD_NEXT, "__openat_2"));
+    return open(folder, path, flags);
 }
 }
