@@ -564,7 +564,7 @@ private slots:
             f.typeInto(4, 3, QStringLiteral("33"));
 
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
-        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(f.answerer.texts(), QStringList());
         QCOMPARE(testing::readBytes(second), secondBytes);
         QCOMPARE(testing::readBytes(first), firstBytes);
         // The page display that follows the write shows the open file.
