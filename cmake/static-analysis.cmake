@@ -1,4 +1,3 @@
-# Not yet included by the root CMakeLists.txt: the code is not yet clean against the analysers.
 # The targets `tidy` and `cppcheck` run scripts/analyse over the sources of src/, tests/ and
 # bench/ as this build compiles them (compile_commands.json, which the root CMakeLists.txt has
 # CMake write); a finding fails the target. They need moc's output, so they wait for every
