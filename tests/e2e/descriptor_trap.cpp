@@ -13,7 +13,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction is POSIX's, not <csignal>'s
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,7 +24,7 @@ std::atomic<bool> g_armed {true};
 int *g_taken = nullptr;
 std::atomic<long> g_takenCount {0};
 
-void giveBack(int) noexcept
+void giveBack(int /*signal*/) noexcept
 {
     const int savedErrno = errno;
     const long count = g_takenCount.exchange(0);
