@@ -348,7 +348,8 @@ void TestDataFile::cleanup()
     // A test that failed half-way must not hand its pending code to the next one.
     try {
         ioCheck();
-    } catch (const EInOutError &) { }
+    } catch (const EInOutError &) { // NOLINT(bugprone-empty-catch): the check cleared the code
+    }
     m_dir.reset();
 }
 

@@ -610,7 +610,8 @@ void TestTrackBar::repeatStopsAtPointer()
     const qint64 direction = start < last ? 32 : -32;
     QCOMPARE(f.seen.first(), start + direction);
     auto timer = repeatTimer();
-    QVERIFY(timer);
+    if (!timer)
+        QFAIL("no repeat timer runs");
     QCOMPARE(timer->interval, 400);
     for (int tick = 0; tick < 100 && timer; ++tick) {
         QTimerEvent event(timer->timerId);
