@@ -116,6 +116,7 @@ int openat(int folder, const char *path, int flags, ...)
 }
 
 // What a program built with _FORTIFY_SOURCE calls for an open without a mode argument.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name, which this stands in for
 int __open_2(const char *path, int flags)
 {
     springTrap(path, flags);
@@ -123,6 +124,7 @@ int __open_2(const char *path, int flags)
     return open(path, flags);
 }
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): as __open_2
 int __openat_2(int folder, const char *path, int flags)
 {
     springTrap(path, flags);
