@@ -6,7 +6,7 @@ with the lines that clang-tidy prints below it (the code, the caret, the notes),
 header's own path under src/, not by the link a layer includes it through. The lines that say
 only what ran (each file's command line, run-clang-tidy 19's progress, clang's count of the
 warnings hidden in Qt's headers) are left out; any other line, such as clang-tidy's word that a
-file failed, is kept. The last line counts the findings.
+file failed, is kept and comes first. The last line counts the findings.
 """
 
 import os
@@ -17,8 +17,11 @@ COLOUR = re.compile(r"\x1b\[[0-9;]*m")
 PLACE = re.compile(r"^(\S+?)(:\d+:\d+: )")
 FINDING = re.compile(r"^\S+:\d+:\d+: (warning|error): .*\[[^]]+\]$")
 NOISE = re.compile(
-    r"^(\[ *\d+/\d+\].*)?\S*clang-tidy(-\d+)? .*-p=|^\d+ warnings? (generated|treated as errors)"
+    r"^(\[ *\d+/\d+\].*)?\S*clang-tidy(-\d+)? .*-p="
+    r"|^\d+ (warnings?|errors?)( and \d+ errors?)? (generated|treated as errors)"
 )
+# What clang-tidy and run-clang-tidy say of a whole run or file, never a finding's own lines.
+TOLD = re.compile(r"^(Error while processing |Running clang-tidy for |Suppressed \d+ warnings)")
 
 
 def real_place(match):
@@ -35,6 +38,10 @@ def main():
         line = PLACE.sub(real_place, COLOUR.sub("", raw.rstrip("\n")))
         if NOISE.search(line):
             current = None
+        elif TOLD.match(line):
+            current = None
+            if line not in others:
+                others.append(line)
         elif FINDING.match(line):
             current = [line] if line not in findings else []
             findings.setdefault(line, current)
@@ -42,10 +49,10 @@ def main():
             current.append(line)
         elif line and line not in others:
             others.append(line)
-    for lines in findings.values():
-        print("\n".join(lines))
     for line in others:
         print(line)
+    for lines in findings.values():
+        print("\n".join(lines))
     count = len(findings)
     print(f"clang-tidy: {count} finding{'' if count == 1 else 's'}")
 
