@@ -76,7 +76,7 @@ VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
 LangString UNSAFE_FOLDER ${LANG_RUSSIAN} "Для всех пользователей ${PRODUCT} устанавливается \
   только в папку внутри $PROGRAMFILES64: в другой папке её файлы мог бы подменить любой \
   пользователь компьютера.$\r$\n$\r$\nВыберите папку внутри $PROGRAMFILES64 или установите \
-  ${PRODUCT} только для себя."
+  программу только для себя."
 LangString UNSAFE_FOLDER ${LANG_ENGLISH} "For all users, ${PRODUCT} installs only into a folder \
   inside $PROGRAMFILES64: in any other folder, every user of the computer could replace its \
   files.$\r$\n$\r$\nChoose a folder inside $PROGRAMFILES64, or install ${PRODUCT} for yourself \

@@ -10,12 +10,15 @@ a file by typing its path into the open dialog and the caption naming it with ba
 typed and written with Enter on the focused write button, a read-only file typed and confirmed
 while the dialog's completion list shows (the box owned by the window, "Файл" painted active
 afterwards), a file that another program holds without sharing writes, "Выход" and exit code 0;
-then a start maximised as `start /max` asks; then the installer, tesmira-setup.exe, silently for
-all users and for the current user: the files, the Start-menu entry and the uninstaller's entry
-in place, the installed program started and ended with code 0, and the silent uninstall leaving
-nothing behind.
+then a start maximised as `start /max` asks; then the DLLs that the running program may load by
+name: planted in its folder, in its working folder and on PATH, only the first; then the
+installer, tesmira-setup.exe, silently: all-users folders outside Program Files refused with
+nothing written, then for all users and for the current user, each into its default folder and
+into one given with /D: the files, the Start-menu entry and the uninstaller's entry in place, the
+installed program started and ended with code 0, and the silent uninstall leaving nothing behind.
 
 Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX [--setup SETUP_EXE] [--screenshot PNG]
+                   [--load-dll LOAD_DLL_EXE --planted-dll PLANTED_DLL]
 """
 
 import argparse
