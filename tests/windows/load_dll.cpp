@@ -18,41 +18,38 @@
 
 namespace {
 
+// The entry of a Toolhelp snapshot (`kind` of the process `pid`) whose name, the member `name`,
+// is `wanted`, walked with `first` and `next`; an entry of zeros when none is.
+template<typename Entry, typename Name, typename Walk>
+Entry entryNamed(DWORD kind, DWORD pid, Name Entry::*name, const wchar_t *wanted, Walk first,
+                 Walk next)
+{
+    Entry entry {};
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(kind, pid);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return entry;
+    entry.dwSize = sizeof entry;
+    BOOL found = first(snapshot, &entry);
+    while (found && ::_wcsicmp(entry.*name, wanted) != 0)
+        found = next(snapshot, &entry);
+    ::CloseHandle(snapshot);
+    return found ? entry : Entry {};
+}
+
 // The base address of the module `name` in the process `pid`, or nullptr.
 BYTE *moduleBase(DWORD pid, const wchar_t *name)
 {
-    const HANDLE snapshot
-        = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return nullptr;
-    MODULEENTRY32W entry {};
-    entry.dwSize = sizeof entry;
-    BYTE *base = nullptr;
-    for (BOOL more = ::Module32FirstW(snapshot, &entry); more && !base;
-         more = ::Module32NextW(snapshot, &entry)) {
-        if (::_wcsicmp(entry.szModule, name) == 0)
-            base = entry.modBaseAddr;
-    }
-    ::CloseHandle(snapshot);
-    return base;
+    return entryNamed(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid, &MODULEENTRY32W::szModule, name,
+                      ::Module32FirstW, ::Module32NextW)
+        .modBaseAddr;
 }
 
 // The id of the running process whose program file is named `exe`, or 0.
 DWORD processNamed(const wchar_t *exe)
 {
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32W entry {};
-    entry.dwSize = sizeof entry;
-    DWORD pid = 0;
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && !pid;
-         more = ::Process32NextW(snapshot, &entry)) {
-        if (::_wcsicmp(entry.szExeFile, exe) == 0)
-            pid = entry.th32ProcessID;
-    }
-    ::CloseHandle(snapshot);
-    return pid;
+    return entryNamed(TH32CS_SNAPPROCESS, 0, &PROCESSENTRY32W::szExeFile, exe, ::Process32FirstW,
+                      ::Process32NextW)
+        .th32ProcessID;
 }
 
 int fail(const char *what)
