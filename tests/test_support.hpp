@@ -199,6 +199,19 @@ private:
                           box->windowHandle()->transientParent(), box->frameGeometry().center()});
             box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            const bool answersTyping = !fileAnswers.isEmpty() && !fileAnswers.front().isEmpty()
+                && !typeWithCompletionList;
+            // A name is typed into the focused name box, as a user types it: only then does Qt
+            // let go of the list's selection of the name the dialog started from, which
+            // otherwise stays selected beside the typed one and is what the dialog returns.
+            // Offscreen, on a busy machine, the dialog may still be waiting for the focus:
+            // the next tick tries again.
+            if (answersTyping && !nameBox->hasFocus()) {
+                dialog->activateWindow();
+                nameBox->setFocus();
+                return;
+            }
             remember(dialog);
             ++dialogsShown;
             const QString path = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
@@ -210,7 +223,6 @@ private:
                 completionLists << confirmWithCompletionList(dialog, path);
                 return;
             }
-            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             nameBox->setText(path);
             QTest::keyClick(nameBox, Qt::Key_Return);
         }

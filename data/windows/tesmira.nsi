@@ -1,16 +1,19 @@
 ; The Windows installer, tesmira-setup.exe, made with NSIS (makensis -INPUTCHARSET UTF8):
 ; installs tesmira.exe and the files beside it for the current user (in
-; %LOCALAPPDATA%\Programs\Тесмира) or for all users (in %ProgramFiles%\Тесмира), a Start-menu
-; entry, an uninstaller listed in "Apps & features", and Тесмира in Explorer's "Open with" for
-; every file. Nothing else is touched: no desktop icon, no default program of any file type, no
-; PATH.
+; %LOCALAPPDATA%\Programs\Тесмира unless another folder is chosen) or for all users (in
+; %ProgramFiles%\Тесмира, or another folder inside %ProgramFiles%, never one outside it), a
+; Start-menu entry, an uninstaller listed in "Apps & features", and Тесмира in Explorer's
+; "Open with" for every file. Nothing else is touched: no desktop icon, no default program of
+; any file type, no PATH.
 ;
 ; Defined on the command line: VERSION (1.0.0), FILE_VERSION (1.0.0.0), FILES (an include file
 ; with the macros TesmiraInstallFiles and TesmiraDeleteFiles, made by cmake/windows-installer.cmake),
 ; LICENSE (the licence text), ICON (the program icon), OUTFILE.
 ;
 ; Silent: tesmira-setup.exe /S installs for all users when run as an administrator and for the
-; current user otherwise; /CurrentUser or /AllUsers chooses. The uninstaller takes /S too.
+; current user otherwise; /CurrentUser or /AllUsers chooses, /D=FOLDER (the last parameter) the
+; folder. An all-users install into a folder outside %ProgramFiles% ends at once with exit code 2,
+; having written nothing. The uninstaller takes /S too.
 
 Unicode true
 Target amd64-unicode
@@ -33,8 +36,14 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
+; Each choice of the install mode sets its default folder; a folder given with /D stays.
+!define MULTIUSER_INSTALLMODE_FUNCTION KeepGivenFolder
 !include MultiUser.nsh
 !include MUI2.nsh
+!include LogicLib.nsh
+
+; The folder given with /D, empty without one.
+Var GivenFolder
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -53,6 +62,7 @@ VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
 
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefuseUnsafeFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -60,10 +70,85 @@ VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
 
+; Program Files is the one folder where only administrators may change what every user runs:
+; in a folder made elsewhere (C:\Tools, made in the drive's root) any user could replace
+; tesmira.exe, or put a DLL beside it, and so run code as the next user who starts it.
+LangString UNSAFE_FOLDER ${LANG_RUSSIAN} "Для всех пользователей ${PRODUCT} устанавливается \
+  только в папку внутри $PROGRAMFILES64: в другой папке её файлы мог бы подменить любой \
+  пользователь компьютера.$\r$\n$\r$\nВыберите папку внутри $PROGRAMFILES64 или установите \
+  программу только для себя."
+LangString UNSAFE_FOLDER ${LANG_ENGLISH} "For all users, ${PRODUCT} installs only into a folder \
+  inside $PROGRAMFILES64: in any other folder, every user of the computer could replace its \
+  files.$\r$\n$\r$\nChoose a folder inside $PROGRAMFILES64, or install ${PRODUCT} for yourself \
+  alone."
+
 !include "${FILES}"
 
+Function KeepGivenFolder
+  ${If} $GivenFolder != ""
+    StrCpy $INSTDIR $GivenFolder
+  ${EndIf}
+FunctionEnd
+
+; Sets $R2 to 1 when the folder $R0 lies inside the folder $R1 (not the folder itself), else 0.
+Function LiesInside
+  StrLen $R3 "$R1\"
+  StrCpy $R4 $R0 $R3
+  StrCpy $R5 $R0 "" $R3
+  ${If} $R4 == "$R1\"
+  ${AndIf} $R5 != ""
+    StrCpy $R2 1
+  ${Else}
+    StrCpy $R2 0
+  ${EndIf}
+FunctionEnd
+
+; Pushes 1 when $INSTDIR may take this install: any folder for the current user; for all users,
+; a folder inside Program Files (in its long or its short spelling), once "." and ".." are
+; resolved.
+Function IsFolderAllowed
+  ${If} $MultiUser.InstallMode != "AllUsers"
+    Push 1
+    Return
+  ${EndIf}
+  ; The system's own resolution, which needs no existing folder (NSIS's GetFullPathName does).
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .R0, p 0) i .R2'
+  ${If} $R2 = 0
+    Push 0
+    Return
+  ${EndIf}
+  StrCpy $R1 $PROGRAMFILES64
+  Call LiesInside
+  ${If} $R2 = 0
+    GetFullPathName /SHORT $R1 $PROGRAMFILES64
+    ${If} $R1 != ""
+      Call LiesInside
+    ${EndIf}
+  ${EndIf}
+  Push $R2
+FunctionEnd
+
+Function RefuseUnsafeFolder
+  Call IsFolderAllowed
+  Pop $0
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONSTOP "$(UNSAFE_FOLDER)"
+    Abort
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
+  StrCpy $GivenFolder $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ; A silent install shows no folder page to refuse it on.
+  ${If} ${Silent}
+    Call IsFolderAllowed
+    Pop $0
+    ${If} $0 != 1
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit

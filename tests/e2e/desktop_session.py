@@ -113,8 +113,12 @@ class DesktopSession:
                 subprocess.run(["import", "-window", "root", self.failure_screenshot],
                                env=self.env, check=False)
                 print(f"the screen at the failure: {self.failure_screenshot}", file=sys.stderr)
-            for name in ("program.log", "at-spi.log", "dbus.log", "xvfb.log", "weston.log"):
-                if self.log(name).strip():
+            # The programs' own logs (each start names its own) and then the servers'.
+            servers = ["at-spi.log", "dbus.log", "xvfb.log", "weston.log"]
+            programs = sorted(name for name in os.listdir(self.dir)
+                              if name.endswith(".log") and name not in servers)
+            for name in programs + servers:
+                if os.path.isfile(os.path.join(self.dir, name)) and self.log(name).strip():
                     print(f"--- {name}\n{self.log(name)}", file=sys.stderr)
             try:
                 self.close()

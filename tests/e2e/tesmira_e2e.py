@@ -443,9 +443,45 @@ def save_screenshot(program, path):
     print(f"screenshot: {path}")
 
 
+def threads_of(pid):
+    """What each thread of a running process is doing, as the kernel tells it: its name, state,
+    the kernel function it waits in and its system call (number and arguments)."""
+    lines = []
+    try:
+        tids = sorted(os.listdir(f"/proc/{pid}/task"), key=int)
+    except OSError as error:
+        return f"process {pid}: {error.strerror}"
+    for tid in tids:
+        fields = {}
+        for name in ("comm", "wchan", "syscall"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/{name}", encoding="ascii",
+                          errors="replace") as entry:
+                    fields[name] = entry.read().strip()
+            except OSError as error:
+                fields[name] = error.strerror
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat", encoding="ascii", errors="replace") as stat:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            state = "?"
+        lines.append(f"  thread {tid} {fields['comm']!r}: state {state}, waiting in "
+                     f"{fields['wchan'] or '-'}, system call {fields['syscall']}")
+    return "\n".join(lines)
+
+
 def quit_program(program):
     program.choose_menu_item("Файл", "Выход")
-    wait_for(lambda: program.process.poll() is not None, "the program to end after Выход")
+    try:
+        wait_for(lambda: program.process.poll() is not None, "the program to end after Выход")
+    except TestFailure as failure:
+        try:
+            shown = "its window still shows" if program.top_levels(program.atspi.ROLE_FRAME) \
+                else "its window is gone"
+        except Exception:  # pylint: disable=broad-except
+            shown = "it is gone from the accessibility bus"
+        raise TestFailure(f"{failure}; {shown}; its threads:\n"
+                          f"{threads_of(program.process.pid)}") from None
     if program.process.returncode != 0:
         raise TestFailure(f"the program ended with code {program.process.returncode}, not 0")
 

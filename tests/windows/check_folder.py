@@ -2,7 +2,8 @@
 """Checks the Windows program's runnable folder and its zip: the files users get, a GUI program
 with the program icon, its version information and its application manifest as resources,
 every DLL that the program and its plugins import either shipped beside it or part of Windows,
-and the zip holding the folder exactly.
+the program and every DLL hardened (ASLR and DEP, read from the images' headers; stack canaries
+in the program's code), and the zip holding the folder exactly.
 
 Usage: check_folder.py FOLDER ZIP VERSION
 """
@@ -136,6 +137,51 @@ def headers(path):
                           text=True).stdout
 
 
+# The bits of an image's DllCharacteristics: the loader may place it anywhere in the 64-bit
+# address space (ASLR, with high entropy), and the processor runs none of its data (DEP).
+HIGH_ENTROPY_VA, DYNAMIC_BASE, NX_COMPAT = 0x0020, 0x0040, 0x0100
+ASLR_AND_DEP = {"DYNAMIC_BASE": DYNAMIC_BASE, "NX_COMPAT": NX_COMPAT}
+PROGRAM_HARDENING = dict(ASLR_AND_DEP, HIGH_ENTROPY_VA=HIGH_ENTROPY_VA)
+
+
+def hardening(dump):
+    """The names of the hardening bits that an image's headers (objdump -p) set, and the size of
+    its relocations, without which the loader cannot move it whatever DYNAMIC_BASE says."""
+    bits = int(re.search(r"^DllCharacteristics\s+([0-9a-fA-F]+)$", dump, re.MULTILINE).group(1), 16)
+    relocations = re.search(r"^Entry 5 [0-9a-fA-F]+ ([0-9a-fA-F]+) Base Relocation Directory",
+                            dump, re.MULTILINE)
+    return ({name for name, bit in PROGRAM_HARDENING.items() if bits & bit},
+            int(relocations.group(1), 16) if relocations else 0)
+
+
+def stack_checks(exe):
+    """How many calls the program's code makes to __stack_chk_fail, the canary's check, whether
+    linked in from libssp or imported from its DLL."""
+    code = subprocess.run([OBJDUMP, "-d", exe], check=True, capture_output=True,
+                          text=True).stdout
+    return len(re.findall(r"\bcall\b.*<(?:__imp_)?__stack_chk_fail>", code))
+
+
+def check_hardening(folder, found):
+    """tesmira.exe with ASLR of high entropy, DEP and stack canaries; every shipped DLL with ASLR
+    and DEP. Prints what each image has."""
+    for name in sorted(n for n in found if n.endswith((".exe", ".dll"))):
+        path = os.path.join(folder, name)
+        bits, relocations = hardening(headers(path))
+        required = PROGRAM_HARDENING if name == "tesmira.exe" else ASLR_AND_DEP
+        checks = stack_checks(path) if name == "tesmira.exe" else None
+        print(f"{name}: {' '.join(sorted(bits))}, relocations {relocations} bytes"
+              + ("" if checks is None else f", {checks} stack checks"))
+        missing = sorted(set(required) - bits)
+        if missing:
+            raise TestFailure(f"{name} lacks {', '.join(missing)}")
+        if not relocations:
+            raise TestFailure(f"{name} has no relocations: the loader cannot place it elsewhere")
+        if checks == 0:
+            raise TestFailure(f"{name} never calls __stack_chk_fail: its code has no stack "
+                              "canaries")
+
+
 def check():
     folder, archive, version = sys.argv[1], sys.argv[2], sys.argv[3]
     found = {name for name in files_in(folder)
@@ -172,6 +218,8 @@ def check():
             lower = dll.lower()
             if lower not in shipped and lower not in SYSTEM_DLLS and not API_SET.fullmatch(lower):
                 raise TestFailure(f"{name} imports {dll}, which the folder does not ship")
+
+    check_hardening(folder, found)
 
     with zipfile.ZipFile(archive) as packed:
         zipped = {name.removeprefix("tesmira/") for name in packed.namelist()

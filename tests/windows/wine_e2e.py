@@ -10,18 +10,22 @@ a file by typing its path into the open dialog and the caption naming it with ba
 typed and written with Enter on the focused write button, a read-only file typed and confirmed
 while the dialog's completion list shows (the box owned by the window, "Файл" painted active
 afterwards), a file that another program holds without sharing writes, "Выход" and exit code 0;
-then a start maximised as `start /max` asks; then the installer, tesmira-setup.exe, silently for
-all users and for the current user: the files, the Start-menu entry and the uninstaller's entry
-in place, the installed program started and ended with code 0, and the silent uninstall leaving
-nothing behind.
+then a start maximised as `start /max` asks; then the DLLs that the running program may load by
+name: planted in its folder, in its working folder and on PATH, only the first; then the
+installer, tesmira-setup.exe, silently: all-users folders outside Program Files refused with
+nothing written, then for all users and for the current user, each into its default folder and
+into one given with /D: the files, the Start-menu entry and the uninstaller's entry in place, the
+installed program started and ended with code 0, and the silent uninstall leaving nothing behind.
 
 Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX [--setup SETUP_EXE] [--screenshot PNG]
+                   [--load-dll LOAD_DLL_EXE --planted-dll PLANTED_DLL]
 """
 
 import argparse
 import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import zipfile
@@ -65,11 +69,26 @@ class Wine:
         self.env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all",
                     "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
 
-    def start(self, argv, log_name, **kwargs):
+    def start(self, argv, log_name, env=None, **kwargs):
+        """Starts a Windows program, with `env` added to the prefix's variables."""
         # Windows refuses writes to a read-only file even to administrators; Wine leaves the check
         # to Linux, where root writes anything. Root runs Wine without that override.
         prefix = ["setpriv", "--bounding-set", "-dac_override"] if os.getuid() == 0 else []
-        return self.session.start_process([*prefix, WINE, *argv], self.env, log_name, **kwargs)
+        return self.session.start_process([*prefix, WINE, *argv], dict(self.env, **(env or {})),
+                                          log_name, **kwargs)
+
+    def output(self, argv, what, **kwargs):
+        """Runs a Windows program to its end; returns what it printed, failing on a non-zero
+        exit code."""
+        process = self.start(argv, "output.log", stdout=subprocess.PIPE, **kwargs)
+        try:
+            printed = process.communicate(timeout=START_LIMIT)[0].decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"{what} did not end within {START_LIMIT} s") from None
+        if process.returncode != 0:
+            raise TestFailure(f"{what} ended with code {process.returncode}: "
+                              f"{self.session.log('output.log')!r}")
+        return printed.strip()
 
     def run(self, argv, what, limit=START_LIMIT):
         """Runs a Windows program to its end; returns its exit code."""
@@ -451,18 +470,91 @@ def check_maximised_start(session, wine, exe):
         raise TestFailure(f"start /wait ended with code {program.process.returncode}, not 0")
 
 
-def install_places(prefix, mode):
-    """The folder, Start-menu entry and uninstall key that the installer uses in `mode`."""
+# Where a DLL planted for the program lies, and whether the program may load it by its name: from
+# its own folder, but neither from the working folder (where a document it opens may lie beside
+# the DLL) nor from a folder on PATH.
+PLANTED = {"app": ("planted_app.dll", "loaded"), "documents": ("planted_cwd.dll", "refused"),
+           "path": ("planted_path.dll", "refused")}
+
+
+def loaded_from(log, folder):
+    """The files under `folder` (a Windows name) that Wine's traces in `log` show loaded as DLLs
+    or opened, as names relative to it."""
+    inside = folder.lower() + "\\"
+    found = set()
+    # The traces write each backslash of a name twice.
+    for quoted in re.findall(r'(?:trace:loaddll:\w+ Loaded|trace:file:CreateFileW) L"([^"]+)"',
+                             log):
+        name = quoted.replace("\\\\", "\\").removeprefix("\\\\?\\")
+        if name.lower().startswith(inside):
+            found.add(name[len(inside):])
+    return found
+
+
+def check_dll_search(session, wine, folder, load_dll, planted):
+    """The program started from a copy of its folder, in a working folder and with a folder on
+    PATH that each hold a planted DLL, a third planted in its own folder: loaded by name inside the
+    running program (a thread that load_dll starts there), only the one in its own folder loads,
+    where load_dll's own process, with the search every process starts with, loads the other two.
+    Its platform plugin, its style and Qt's translations (found through qt.conf) come from its
+    folder."""
+    base = os.path.join(session.dir, "dll-search")
+    places = {place: os.path.join(base, place) for place in PLANTED}
+    shutil.copytree(folder, places["app"])
+    for place, (name, _) in PLANTED.items():
+        os.makedirs(places[place], exist_ok=True)
+        shutil.copyfile(planted, os.path.join(places[place], name))
+    env = {"WINEPATH": windows_path(places["path"])}
+    program = Program(session, wine, [os.path.join(places["app"], "tesmira.exe")],
+                      cwd=places["documents"], env=dict(env, WINEDEBUG="+loaddll,+file"))
+    for place, (name, expected) in PLANTED.items():
+        found = wine.output([load_dll, "tesmira.exe", name], f"load_dll in tesmira.exe {name}",
+                            cwd=places["documents"], env=env)
+        if found != expected:
+            raise TestFailure(f"tesmira.exe asked to load {name} from its {place} folder: "
+                              f"{found!r}, expected {expected!r}")
+        if expected == "refused":
+            found = wine.output([load_dll, name], f"load_dll {name}", cwd=places["documents"],
+                                env=env)
+            if found != "loaded":
+                raise TestFailure(f"a process with the default search did not load {name} from "
+                                  f"its {place} folder ({found!r}): the refusal shows nothing")
+    quit_with_alt_f4(program, "the program started among planted DLLs")
+    opened = loaded_from(session.log("program.log"), windows_path(places["app"]))
+    for expected in ("platforms\\qwindows.dll", "styles\\qwindowsvistastyle.dll", "qt.conf"):
+        if expected not in opened:
+            raise TestFailure(f"the program did not load {expected} from its folder; it loaded "
+                              f"{sorted(opened)}")
+    if not any(re.fullmatch(r"translations\\qtbase_\w+\.qm", name) for name in opened):
+        raise TestFailure(f"the program opened no translation from its folder: {sorted(opened)}")
+
+
+def prefix_path(prefix, windows_name):
+    """The Linux path of a name on one of the prefix's drives (C:\\...)."""
+    drive, _, rest = windows_name.partition(":\\")
+    return os.path.join(prefix, f"drive_{drive.lower()}", *rest.split("\\"))
+
+
+def user_profile(prefix):
+    """The Windows name of the prefix's user's profile folder, C:\\users\\NAME."""
     users = glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData"))
-    users = [os.path.dirname(found) for found in users if "Public" not in found]
+    [user] = [os.path.basename(os.path.dirname(found)) for found in users
+              if "Public" not in found]
+    return rf"C:\users\{user}"
+
+
+def install_places(prefix, mode, folder=None):
+    """The folder (`folder`, a Windows name, when given), Start-menu entry and uninstall key that
+    the installer uses in `mode`."""
     if mode == "AllUsers":
-        return (os.path.join(prefix, "drive_c", "Program Files", "Тесмира"),
-                os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows",
-                             "Start Menu", "Programs", "Тесмира.lnk"),
+        return (prefix_path(prefix, folder or r"C:\Program Files\Тесмира"),
+                prefix_path(prefix, r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"
+                                    r"\Тесмира.lnk"),
                 "HKLM")
-    return (os.path.join(users[0], "AppData", "Local", "Programs", "Тесмира"),
-            os.path.join(users[0], "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
-                         "Programs", "Тесмира.lnk"),
+    profile = user_profile(prefix)
+    return (prefix_path(prefix, folder or rf"{profile}\AppData\Local\Programs\Тесмира"),
+            prefix_path(prefix, rf"{profile}\AppData\Roaming\Microsoft\Windows\Start Menu"
+                                r"\Programs\Тесмира.lnk"),
             "HKCU")
 
 
@@ -536,9 +628,7 @@ def check_open_with(session, wine, root, place, path):
     found = re.fullmatch(r'"([^"]+)" "%1"', (command or {}).get("", ""))
     if not found:
         raise TestFailure(f"the command that opens a file: {command!r}")
-    drive, _, rest = found.group(1).partition(":\\")
-    installed = os.path.join(wine.env["WINEPREFIX"], f"drive_{drive.lower()}",
-                             *rest.split("\\"))
+    installed = prefix_path(wine.env["WINEPREFIX"], found.group(1))
     if not os.path.isfile(installed) \
             or not os.path.samefile(installed, os.path.join(place, "tesmira.exe")):
         raise TestFailure(f"the command starts {found.group(1)!r}, not the installed program")
@@ -549,23 +639,63 @@ def check_open_with(session, wine, root, place, path):
     quit_with_alt_f4(program, "the program started through its Open with command")
 
 
-def check_installer(session, wine, setup, folder, path):
-    """tesmira-setup.exe /S for all users, then /S /CurrentUser for the current user: the
-    folder's files, the uninstaller, the Start-menu entry, the entry in "Apps & features" and
-    "Open with" for every file; the installed program, started as "Open with" starts it, opens
-    the file at `path` and ends with code 0; the silent uninstall leaves the prefix's drive C:
-    as it was and removes those registry keys."""
+def folder_option(folder):
+    """The installer's /D=FOLDER, which it takes unquoted whatever spaces the folder holds: Wine
+    quotes an argument with a space, so each word goes as an argument of its own, and Wine joins
+    them with single spaces."""
+    return [] if folder is None else f"/D={folder}".split(" ")
+
+
+# Folders that an all-users install refuses, all outside Program Files, where any user may
+# change the files that every user runs: a folder in the drive's root, one spelled inside Program
+# Files that ".." leads out of, the folder of 32-bit programs, and Program Files itself.
+REFUSED_FOLDERS = (r"C:\Tools", r"C:\Program Files\..\Tools", r"C:\Program Files (x86)\Тесмира",
+                   r"C:\Program Files")
+
+
+def check_refused_folders(wine, setup):
+    """tesmira-setup.exe /S /AllUsers /D=FOLDER for each of REFUSED_FOLDERS ends with a non-zero
+    exit code, leaving drive C: and the registry as they were."""
     prefix = wine.env["WINEPREFIX"]
+    before = drive_c_files(prefix)
+    for folder in REFUSED_FOLDERS:
+        existed = os.path.exists(prefix_path(prefix, folder))
+        code = wine.run([setup, "/S", "/AllUsers", *folder_option(folder)],
+                        f"the all-users installer given {folder}")
+        if code == 0:
+            raise TestFailure(f"the all-users install into {folder} ended with code 0")
+        written = drive_c_files(prefix) ^ before
+        if written or os.path.exists(prefix_path(prefix, folder)) != existed:
+            raise TestFailure(f"the refused install into {folder} made it or wrote "
+                              f"{sorted(written)}")
+        if uninstall_entry(wine, "HKLM") is not None \
+                or registry_key(wine, rf"HKLM\Software\Classes\{OPEN_WITH_KEYS[0]}") is not None:
+            raise TestFailure(f"the refused install into {folder} wrote registry keys")
+
+
+def check_installer(session, wine, setup, folder, path):
+    """tesmira-setup.exe /S for all users, then /S /CurrentUser for the current user, each into
+    its default folder and into one given with /D: the folder's files, the uninstaller, the
+    Start-menu entry, the entry in "Apps & features" and "Open with" for every file; the
+    installed program, started as "Open with" starts it, opens the file at `path` and ends with
+    code 0; the silent uninstall leaves the prefix's drive C: as it was and removes those
+    registry keys. Before them, the all-users folders that the installer refuses."""
+    prefix = wine.env["WINEPREFIX"]
+    check_refused_folders(wine, setup)
     shipped = files_under(folder)
-    for mode in ("AllUsers", "CurrentUser"):
+    installs = (("AllUsers", None), ("CurrentUser", None),
+                ("AllUsers", r"C:\Program Files\Hex Tools"),
+                ("CurrentUser", rf"{user_profile(prefix)}\Hex Tools"))
+    for mode, given in installs:
         before = drive_c_files(prefix)
         root = "HKLM" if mode == "AllUsers" else "HKCU"
         parents_before = [registry_key(wine, rf"{root}\Software\Classes\{key}") is not None
                           for key in OPEN_WITH_PARENTS]
-        code = wine.run([setup, "/S", f"/{mode}"], f"the installer for {mode}")
+        code = wine.run([setup, "/S", f"/{mode}", *folder_option(given)],
+                        f"the installer for {mode}")
         if code != 0:
-            raise TestFailure(f"the installer for {mode} ended with code {code}")
-        place, shortcut, root = install_places(prefix, mode)
+            raise TestFailure(f"the installer for {mode} into {given} ended with code {code}")
+        place, shortcut, root = install_places(prefix, mode, given)
         installed = files_under(place)
         if installed != shipped | {"uninstall.exe"}:
             raise TestFailure(f"{place} holds {sorted(installed ^ (shipped | {'uninstall.exe'}))}"
@@ -616,6 +746,8 @@ def main():
     parser.add_argument("prefix", help="the Wine prefix to run in (made beforehand)")
     parser.add_argument("--setup", help="tesmira-setup.exe, the installer to test")
     parser.add_argument("--screenshot", help="where to save the window with a file open")
+    parser.add_argument("--load-dll", help="load_dll.exe, which has a program load a DLL")
+    parser.add_argument("--planted-dll", help="planted.dll, the DLL that it loads")
     args = parser.parse_args()
     with DesktopSession(width=1024, height=768,
                         failure_screenshot=os.path.abspath("wine-e2e-failure.png")) as session:
@@ -651,6 +783,9 @@ def main():
             quit_program(program)
             check_command_line(session, wine, exe, path)
             check_maximised_start(session, wine, exe)
+            if args.load_dll:
+                check_dll_search(session, wine, os.path.join(session.dir, "tesmira"),
+                                 os.path.abspath(args.load_dll), os.path.abspath(args.planted_dll))
             if args.setup:
                 check_installer(session, wine, os.path.abspath(args.setup),
                                 os.path.join(session.dir, "tesmira"), path)
