@@ -18,6 +18,7 @@ using tesmira::StringGrid;
 using testing::backgroundOf;
 using testing::FormFixture;
 using testing::inkRight;
+using testing::makeFile;
 
 namespace {
 
@@ -25,15 +26,6 @@ constexpr qint64 k2GiB = qint64(1) << 31;
 constexpr qint64 k64GiB = qint64(1) << 36;
 constexpr qint64 k8TiB = qint64(1) << 43;
 constexpr int textColumn = 17;
-
-// A sparse file of `size` bytes that begins with `head`.
-void makeFile(const QString &path, qint64 size, const QByteArray &head)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(file.resize(size));
-    QCOMPARE(file.write(head), head.size());
-}
 
 // Checks that the grid draws the text of a cell whole: the cell shows exactly what the full
 // text looks like, and all of it lies inside the cell. A text column row that the grid has no
