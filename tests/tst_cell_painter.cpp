@@ -130,40 +130,46 @@ QStringList tahomaFiles()
     return files;
 }
 
-// Gives the grid the font of the test's row, 8 points as the window's, loaded from the first of
-// `files` that is there, if any are named. Returns why the test cannot run, or nothing.
-QString useFont(StringGrid &grid, const QString &family, const QStringList &files)
-{
-    if (files.isEmpty())
-        return {};
-    for (const QString &file : files) {
-        if (QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0) {
-            grid.setFont(QFont(family, 8));
-            if (QFontInfo(grid.font()).family() != family)
-                return QStringLiteral("%1 does not give the family %2.").arg(file, family);
-            return {};
-        }
-    }
-    return QStringLiteral("No %1 to load: not in %2 (Debian's fonts-wine has it).")
-        .arg(family, files.join(QStringLiteral(", ")));
-}
-
-// The window with its grid in the font of the test's row (its columns `family` and `files`, as
-// useFont() takes them), and why the test cannot run there, if it cannot.
+// The window with its grid in the font of the test's row: the window's own, or `family` at 8
+// points as the window's, loaded from the first of `files` that is there for as long as the
+// fixture lives, so that no later test's window takes it for its own; and why the test cannot run
+// there, if it cannot.
 struct FontFixture
 {
     explicit FontFixture(bool only96Dpi)
     {
         QFETCH(QString, family);
         QFETCH(QStringList, files);
-        if (only96Dpi && grid.logicalDpiY() != 96)
+        if (only96Dpi && grid.logicalDpiY() != 96) {
             skip = QStringLiteral("The chips' pixels are compared at 96 dpi.");
-        else
-            skip = useFont(grid, family, files);
+            return;
+        }
+        if (files.isEmpty())
+            return;
+        for (const QString &file : files) {
+            if (QFile::exists(file))
+                loaded = QFontDatabase::addApplicationFont(file);
+            if (loaded < 0)
+                continue;
+            grid.setFont(QFont(family, 8));
+            if (QFontInfo(grid.font()).family() != family)
+                skip = QStringLiteral("%1 does not give the family %2.").arg(file, family);
+            return;
+        }
+        skip = QStringLiteral("No %1 to load: not in %2 (Debian's fonts-wine has it).")
+                   .arg(family, files.join(QStringLiteral(", ")));
     }
+    ~FontFixture()
+    {
+        if (loaded >= 0)
+            QFontDatabase::removeApplicationFont(loaded);
+    }
+    FontFixture(const FontFixture &) = delete;
+    FontFixture &operator=(const FontFixture &) = delete;
 
     FormFixture window;
     StringGrid &grid = *window.form->StringGrid;
+    int loaded = -1;
     QString skip;
 };
 

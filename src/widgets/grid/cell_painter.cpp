@@ -158,7 +158,7 @@ Narrowing narrowing(const Layout &layout, qreal room, qreal unit)
     const qreal characters = layout.width - patches - gaps;
     const qreal even = (room - patches) / (layout.width - patches);
     Narrowing result;
-    if (characters > 0)
+    if (characters > 1e-6)
         result.characters = std::clamp(even, qreal(0.5), qreal(1));
     if (gaps > 0) {
         result.gaps = std::clamp((room - patches - characters * result.characters) / gaps, qreal(0),
@@ -190,15 +190,15 @@ void drawChip(QPainter &painter, const QString &digits, qreal left, const QColor
     const qreal pixelWidth = wholePixels(unit * std::abs(toDevice.m11()));
     const qreal pixelHeight = std::max<qreal>(1, wholePixels(unit * std::abs(toDevice.m22())));
     const bool smoothed = pixelWidth < 1;
-    const auto snapped = [smoothed](qreal from, qreal to, bool across) {
-        return smoothed && across ? std::pair {from, to}
-                                  : std::pair {qreal(qRound(from)), qreal(qRound(to))};
-    };
     const QRectF mapped
         = toDevice.mapRect(QRectF(left, top, chipWidth(unit, digits.size()), height));
-    const auto [patchLeft, patchRight] = snapped(mapped.left(), mapped.right(), true);
-    const auto [patchTop, patchBottom] = snapped(mapped.top(), mapped.bottom(), false);
-    const QRectF patch(patchLeft, patchTop, patchRight - patchLeft, patchBottom - patchTop);
+    const auto snap = [](qreal edge) { return static_cast<qreal>(qRound(edge)); };
+    QRectF patch(QPointF(snap(mapped.left()), snap(mapped.top())),
+                 QPointF(snap(mapped.right()), snap(mapped.bottom())));
+    if (smoothed) {
+        patch.setLeft(mapped.left());
+        patch.setRight(mapped.right());
+    }
     const qreal digitsLeft
         = (patch.width() - ChipDigits::width(static_cast<int>(digits.size())) * pixelWidth) / 2;
     const QPointF origin(patch.left() + (smoothed ? digitsLeft : std::floor(digitsLeft)),
@@ -273,13 +273,11 @@ void drawCellText(QPainter &painter, const QRect &rect, const QString &text,
             x += patch + (piece.width - patch) * narrow.gaps;
             continue;
         }
-        if (narrow.characters > 0) {
-            painter.save();
-            painter.translate(x, 0);
-            painter.scale(narrow.characters, 1);
-            painter.drawText(QRectF(0, 0, layout.width, height), textFlags, piece.text);
-            painter.restore();
-        }
+        painter.save();
+        painter.translate(x, 0);
+        painter.scale(narrow.characters, 1);
+        painter.drawText(QRectF(0, 0, layout.width, height), textFlags, piece.text);
+        painter.restore();
         x += piece.width * narrow.characters;
     }
     painter.restore();
