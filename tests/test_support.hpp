@@ -91,6 +91,15 @@ inline QList<QStringList> shownPage(qint64 pageStart, qint64 size,
     return rows;
 }
 
+// A sparse file of `size` bytes that begins with `head`.
+inline void makeFile(const QString &path, qint64 size, const QByteArray &head)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
+    QCOMPARE(file.write(head), head.size());
+}
+
 // A sparse file of `size` bytes whose first and last bytes are `head` and `tail`.
 inline void makeSparseFile(const QString &path, qint64 size, char head, char tail)
 {

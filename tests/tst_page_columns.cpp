@@ -18,22 +18,15 @@ using tesmira::StringGrid;
 using testing::backgroundOf;
 using testing::FormFixture;
 using testing::inkRight;
+using testing::makeFile;
 
 namespace {
 
 constexpr qint64 k2GiB = qint64(1) << 31;
 constexpr qint64 k64GiB = qint64(1) << 36;
+constexpr qint64 k1TiB = qint64(1) << 40;
 constexpr qint64 k8TiB = qint64(1) << 43;
 constexpr int textColumn = 17;
-
-// A sparse file of `size` bytes that begins with `head`.
-void makeFile(const QString &path, qint64 size, const QByteArray &head)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(file.resize(size));
-    QCOMPARE(file.write(head), head.size());
-}
 
 // Checks that the grid draws the text of a cell whole: the cell shows exactly what the full
 // text looks like, and all of it lies inside the cell. A text column row that the grid has no
@@ -139,10 +132,10 @@ void TestPageColumns::rowTextsDrawnWhole_data()
     QTest::addColumn<bool>("mayNarrow");
 
     const auto repeated = [](char byte) { return QByteArray(16, byte); };
-    for (const qint64 size : {qint64(256), k64GiB}) {
+    for (const qint64 size : {qint64(256), k64GiB, k1TiB}) {
         // Only the widest characters may need more room than the grid has beside a long address.
-        const bool large = size == k64GiB;
-        const char *name = large ? "64 GiB" : "small";
+        const bool large = size != 256;
+        const char *name = size == k1TiB ? "1 TiB" : large ? "64 GiB" : "small";
         QTest::addRow("%s, Щ", name) << size << repeated('\xD9') << large;
         QTest::addRow("%s, Ж", name) << size << repeated('\xC6') << large;
         QTest::addRow("%s, Ю", name) << size << repeated('\xDE') << large;

@@ -1,6 +1,7 @@
 #include "widgets/grid/cell_painter.hpp"
 
 #include "widgets/grid/cell_painter_for_tests.hpp"
+#include "widgets/grid/chip_digits.hpp"
 
 #include <QColor>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +25,21 @@ constexpr char32_t spacePicture = 0x2420;
 constexpr char32_t deletePicture = 0x2421;
 constexpr char32_t deleteCode = 0x7F;
 constexpr char16_t replacementCharacter = u'\uFFFD';
-constexpr qreal chipDigitScale = 0.65; // the chip's digits against the font's size
-// A chip is a patch of whole pixels, a unit wider than its digits and a unit higher and lower
-// than the font's capital letters, with a unit of background after it: a pixel in a font 13
-// pixels high, and more in larger fonts.
+// A chip is a patch of whole units across the middle of the font's capital letters: its digits
+// (ChipDigits, a unit to each of their pixels) with a unit of margin round them, and a unit of
+// background after it. A unit is a pixel in a font 13 pixels high, and more in larger fonts.
 constexpr qreal chipUnitFontHeight = 13;
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-
-QFont chipFont(const QFont &font)
-{
-    QFont small(font);
-    if (font.pointSizeF() > 0)
-        small.setPointSizeF(font.pointSizeF() * chipDigitScale);
-    else
-        small.setPixelSize(std::max(1, qRound(font.pixelSize() * chipDigitScale)));
-    return small;
-}
 
 qreal chipUnit(const QFontMetricsF &metrics)
 {
     return std::max<qreal>(1, std::round(metrics.height() / chipUnitFontHeight));
+}
+
+// The width of the patch of a chip that shows `digits` digits, without the gap after it.
+qreal chipWidth(qreal unit, qsizetype digits)
+{
+    return (ChipDigits::width(static_cast<int>(digits)) + 2) * unit;
 }
 
 // The code a chip shows: the one a control picture stands for, or the character's own.
@@ -83,6 +80,8 @@ struct Piece
     QString text;
     bool chip = false;
     qreal x = 0;
+    // Up to the next piece, or to the end of the text.
+    qreal width = 0;
 };
 
 // Where each piece of a text goes, and the width of it all.
@@ -96,7 +95,6 @@ struct Layout
 Layout layOut(const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
-    const QFontMetricsF chipMetrics(chipFont(font));
     const qreal unit = chipUnit(metrics);
     Layout layout;
     qreal x = 0;
@@ -122,33 +120,99 @@ Layout layOut(const QFont &font, const QString &text)
         x = std::ceil(x);
         layout.pieces.append({digits, true, x});
         layout.hasChips = true;
-        x += std::ceil(chipMetrics.horizontalAdvance(digits) + unit) + unit;
+        x += chipWidth(unit, digits.size()) + unit;
         layout.width = x;
     }
     endRun();
+    for (qsizetype index = 0; index < layout.pieces.size(); ++index) {
+        const bool last = index + 1 == layout.pieces.size();
+        layout.pieces[index].width
+            = (last ? layout.width : layout.pieces[index + 1].x) - layout.pieces[index].x;
+    }
     return layout;
 }
 
-void drawChip(QPainter &painter, const Piece &chip, const QColor &background)
+// How a text is drawn narrowed into `room`. Its chips keep their patches whole, digits and
+// margins, and the rest narrows alike: the characters and the gaps after the chips, though a
+// character keeps at least half its width. Where that is still too wide, everything narrows alike
+// from there, the chips' digits too.
+struct Narrowing
 {
-    const QFont font = painter.font();
-    const QFontMetricsF metrics(font);
-    const QFont digitFont = chipFont(font);
-    const QFontMetricsF digitMetrics(digitFont);
-    // The patch spans the font's capital letters and a unit more above and below.
-    const qreal digitsWidth = digitMetrics.horizontalAdvance(chip.text);
+    // How much of their widths the gaps after the chips and the characters keep, and how much of
+    // the whole beyond that.
+    qreal gaps = 1;
+    qreal characters = 1;
+    qreal squeeze = 1;
+};
+
+Narrowing narrowing(const Layout &layout, qreal room, qreal unit)
+{
+    qreal patches = 0;
+    qreal gaps = 0;
+    for (const Piece &piece : layout.pieces) {
+        if (piece.chip) {
+            patches += chipWidth(unit, piece.text.size());
+            gaps += piece.width - chipWidth(unit, piece.text.size());
+        }
+    }
+    const qreal characters = layout.width - patches - gaps;
+    const qreal even = (room - patches) / (layout.width - patches);
+    Narrowing result;
+    if (characters > 1e-6)
+        result.characters = std::clamp(even, qreal(0.5), qreal(1));
+    if (gaps > 0) {
+        result.gaps = std::clamp((room - patches - characters * result.characters) / gaps, qreal(0),
+                                 qreal(1));
+    }
+    const qreal width = patches + gaps * result.gaps + characters * result.characters;
+    if (width > room)
+        result.squeeze = room / width;
+    return result;
+}
+
+// Draws the chip for `digits` with its left edge at `left` in the painter's coordinates, in the
+// text colour with its digits in `background`. It goes by the device's own pixels: the patch is
+// snapped to them, and each pixel of the digits' patterns is a square of as many whole device
+// pixels as a unit spans, so that a scaled screen shows the digits as sharp as an unscaled one,
+// a little apart from the patch's edges where the scale is not whole. Only a painter narrowed to
+// less than a device pixel a unit draws them narrower than that, smoothed.
+void drawChip(QPainter &painter, const QString &digits, qreal left, const QColor &background)
+{
+    const QFontMetricsF metrics(painter.font());
     const qreal unit = chipUnit(metrics);
-    const qreal top = std::round(metrics.ascent() - metrics.capHeight()) - unit;
-    const QRectF patch(chip.x, top, std::ceil(digitsWidth + unit),
-                       std::round(metrics.capHeight()) + 2 * unit);
-    const QColor foreground = painter.pen().color();
-    painter.fillRect(patch, foreground);
-    painter.setFont(digitFont);
-    painter.setPen(background);
-    const qreal baseline = patch.center().y() + digitMetrics.capHeight() / 2;
-    painter.drawText(QPointF(patch.center().x() - digitsWidth / 2, baseline), chip.text);
-    painter.setFont(font);
-    painter.setPen(foreground);
+    const qreal height = (ChipDigits::Height + 2) * unit;
+    const qreal top = std::round(metrics.ascent() - metrics.capHeight() / 2 - height / 2);
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform fromDevice = toDevice.inverted();
+    // A hair below a whole number of device pixels, from the transform's rounding, counts as it.
+    const auto wholePixels
+        = [](qreal pixels) { return pixels < 1 ? pixels : std::floor(pixels + 1e-6); };
+    const qreal pixelWidth = wholePixels(unit * std::abs(toDevice.m11()));
+    const qreal pixelHeight = std::max<qreal>(1, wholePixels(unit * std::abs(toDevice.m22())));
+    const bool smoothed = pixelWidth < 1;
+    const QRectF mapped
+        = toDevice.mapRect(QRectF(left, top, chipWidth(unit, digits.size()), height));
+    const auto snap = [](qreal edge) { return static_cast<qreal>(qRound(edge)); };
+    QRectF patch(QPointF(snap(mapped.left()), snap(mapped.top())),
+                 QPointF(snap(mapped.right()), snap(mapped.bottom())));
+    if (smoothed) {
+        patch.setLeft(mapped.left());
+        patch.setRight(mapped.right());
+    }
+    const qreal digitsLeft
+        = (patch.width() - ChipDigits::width(static_cast<int>(digits.size())) * pixelWidth) / 2;
+    const QPointF origin(patch.left() + (smoothed ? digitsLeft : std::floor(digitsLeft)),
+                         patch.top()
+                             + std::floor((patch.height() - ChipDigits::Height * pixelHeight) / 2));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, smoothed);
+    painter.fillRect(fromDevice.mapRect(patch), painter.pen().color());
+    for (const QRect &run : ChipDigits::pixels(digits)) {
+        const QRectF square(origin.x() + run.x() * pixelWidth, origin.y() + run.y() * pixelHeight,
+                            run.width() * pixelWidth, pixelHeight);
+        painter.fillRect(fromDevice.mapRect(square), background);
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -197,14 +261,24 @@ void drawCellText(QPainter &painter, const QRect &rect, const QString &text,
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(rect.topLeft());
-    if (narrowed)
-        painter.scale(rect.width() / layout.width, 1);
+    const qreal unit = chipUnit(QFontMetricsF(painter.font()));
+    const Narrowing narrow = narrowed ? narrowing(layout, rect.width(), unit) : Narrowing {};
+    painter.scale(narrow.squeeze, 1);
     const qreal height = rect.height();
+    qreal x = 0;
     for (const Piece &piece : layout.pieces) {
-        if (piece.chip)
-            drawChip(painter, piece, background);
-        else
-            painter.drawText(QRectF(piece.x, 0, layout.width, height), textFlags, piece.text);
+        if (piece.chip) {
+            drawChip(painter, piece.text, x, background);
+            const qreal patch = chipWidth(unit, piece.text.size());
+            x += patch + (piece.width - patch) * narrow.gaps;
+            continue;
+        }
+        painter.save();
+        painter.translate(x, 0);
+        painter.scale(narrow.characters, 1);
+        painter.drawText(QRectF(0, 0, layout.width, height), textFlags, piece.text);
+        painter.restore();
+        x += piece.width * narrow.characters;
     }
     painter.restore();
 }
