@@ -110,44 +110,47 @@ void Table::print(std::FILE *out) const
     printLine(out, header + QStringLiteral("samples  target"));
 
     for (const auto &row : m_rows) {
-        if (row->samples.empty())
-            continue;
-        std::map<int, double> medians;
-        std::size_t fewest = SIZE_MAX;
-        for (const auto &[column, values] : row->samples) {
-            medians[column] = median(values);
-            fewest = std::min(fewest, values.size());
-        }
-        const auto reference = medians.find(0);
-        QString line = (row->name + QStringLiteral(", ") + row->unit).leftJustified(nameWidth);
-        for (int column = 0; column < m_columns.size(); ++column) {
-            const auto found = medians.find(column);
-            QString cell;
-            if (found != medians.end()) {
-                cell = number(found->second);
-                if (column > 0 && reference != medians.end())
-                    cell += QLatin1Char(' ')
-                        + comparison(row->target, found->second, reference->second);
-            }
-            line += cell.leftJustified(columnWidth);
-        }
-        line += QString::number(fewest).leftJustified(9);
-        const Target &goal = row->target;
-        const bool elsewhere = goal.against > 0 && goal.against < m_columns.size();
-        const QString target
-            = targetText(goal, row->unit, elsewhere ? m_columns[goal.against] : QString());
-        if (!target.isEmpty()) {
-            line += target;
-            const auto against = medians.find(goal.against);
-            const auto held = medians.find(goal.column);
-            if (elsewhere && against != medians.end() && held != medians.end())
-                line += QStringLiteral(" (") + comparison(goal, held->second, against->second)
-                    + QLatin1Char(')');
-            line += met(goal, medians) ? QStringLiteral(": met") : QStringLiteral(": MISSED");
-        }
-        printLine(out, line);
+        if (!row->samples.empty())
+            printLine(out, line(*row));
     }
     std::fflush(out);
+}
+
+QString Table::line(const Row &row) const
+{
+    std::map<int, double> medians;
+    std::size_t fewest = SIZE_MAX;
+    for (const auto &[column, values] : row.samples) {
+        medians[column] = median(values);
+        fewest = std::min(fewest, values.size());
+    }
+    const auto reference = medians.find(0);
+    QString text = (row.name + QStringLiteral(", ") + row.unit).leftJustified(nameWidth);
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const auto found = medians.find(column);
+        QString cell;
+        if (found != medians.end()) {
+            cell = number(found->second);
+            if (column > 0 && reference != medians.end())
+                cell += QLatin1Char(' ') + comparison(row.target, found->second, reference->second);
+        }
+        text += cell.leftJustified(columnWidth);
+    }
+    text += QString::number(fewest).leftJustified(9);
+    const Target &goal = row.target;
+    const bool elsewhere = goal.against > 0 && goal.against < m_columns.size();
+    const QString target
+        = targetText(goal, row.unit, elsewhere ? m_columns[goal.against] : QString());
+    if (!target.isEmpty()) {
+        text += target;
+        const auto against = medians.find(goal.against);
+        const auto held = medians.find(goal.column);
+        if (elsewhere && against != medians.end() && held != medians.end())
+            text += QStringLiteral(" (") + comparison(goal, held->second, against->second)
+                + QLatin1Char(')');
+        text += met(goal, medians) ? QStringLiteral(": met") : QStringLiteral(": MISSED");
+    }
+    return text;
 }
 
 double median(std::vector<double> values)

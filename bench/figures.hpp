@@ -50,6 +50,9 @@ public:
     void print(std::FILE *out) const;
 
 private:
+    // One row's line: its medians, their comparisons, the samples and the target.
+    [[nodiscard]] QString line(const Row &row) const;
+
     QString m_title;
     QStringList m_columns;
     std::vector<std::unique_ptr<Row>> m_rows;

@@ -92,6 +92,7 @@ bool makeSparseFile(const QString &path, qint64 bytes)
         return false;
     const QByteArray real = testing::countingBytes(std::min(bytes, realBytes));
     struct stat status = {};
+    // cppcheck-suppress unreadVariable ; read in the return below (cppcheck 2.10 misses that)
     const bool made = ::ftruncate(handle, bytes) == 0
         && ::pwrite(handle, real.constData(), std::size_t(real.size()), 0) == real.size()
         && ::pwrite(handle, real.constData(), std::size_t(real.size()), bytes - real.size())
@@ -174,7 +175,7 @@ void prepareWrites(FormFixture &f)
 // The child process for one file: opens it, pages it (End, Home, a drag of the thumb across the
 // whole file), runs both write commands, and prints three peaks of resident memory in MiB: the
 // process's own, the one while opening and paging, and the one during the writes.
-int runPeakMemoryCase(int argc, char *argv[], const QString &path)
+int runPeakMemoryCase(int argc, char **argv, const QString &path)
 {
     int qtArgc = std::min(argc, 1);
     QApplication application(qtArgc, argv);
@@ -265,7 +266,8 @@ private slots:
     void thumbDrag();
     void peakMemory();
 
-private:
+    // Ends the slots, so that Qt Test runs no function below as a benchmark.
+private: // NOLINT(readability-redundant-access-specifiers): `private slots:` above reads as one
     [[nodiscard]] QString path(int size) const
     {
         return m_folder->filePath(
@@ -294,7 +296,7 @@ private:
     // window's answerer answers whichever modal window is shown, so all are given the answer.
     void openFile(int size)
     {
-        FormFixture &opening = *m_forms[std::size_t(size)];
+        const FormFixture &opening = *m_forms[std::size_t(size)];
         for (const auto &f : m_forms)
             f->answerer.fileAnswers = QStringList {path(size)};
         opening.form->N2->trigger();
@@ -305,7 +307,7 @@ private:
     // Fails when any window showed an error box: the figures would then be a failure's.
     void verifyNoErrorBox()
     {
-        forEachSize([](int, FormFixture &f) {
+        forEachSize([](int, const FormFixture &f) {
             QVERIFY2(f.answerer.boxes.isEmpty(), qPrintable(f.answerer.texts().join(u'\n')));
         });
     }
@@ -330,7 +332,7 @@ void BenchTesmira::initTestCase()
                  qPrintable(path(size) + QStringLiteral(": cannot be made as a sparse file")));
         m_forms[std::size_t(size)] = std::make_unique<FormFixture>();
     }
-    forEachSize([this](int size, FormFixture &f) {
+    forEachSize([this](int size, const FormFixture &f) {
         openFile(size);
         QCOMPARE(f.form->TrackBar->Max(), fileSizes[std::size_t(size)].bytes - 1);
     });
@@ -379,7 +381,7 @@ void BenchTesmira::openCommand()
     // Each window made its dialog when its file was opened; the connections end with `scope`.
     QObject scope;
     Stopwatch sinceAccepted;
-    forEachSize([&](int, FormFixture &f) {
+    forEachSize([&](int, const FormFixture &f) {
         connect(f.form->OpenDialog->dialog(), &QDialog::accepted, &scope,
                 [&] { sinceAccepted = Stopwatch(); });
     });
@@ -420,14 +422,14 @@ void BenchTesmira::pageDisplay()
     QBENCHMARK
     {
         forEachSize(
-            [&row](int size, FormFixture &f) {
+            [&row](int size, const FormFixture &f) {
                 tesmira::TrackBar *bar = f.form->TrackBar;
                 measure(row, size, [bar] { tesmira::guarded([bar] { bar->OnChange(); }); });
             },
             roundsPerIteration);
     }
     verifyNoErrorBox();
-    forEachSize([place](int size, FormFixture &f) {
+    forEachSize([place](int size, const FormFixture &f) {
         const qint64 pageStart = pageAt(place, fileSizes[std::size_t(size)].bytes);
         QCOMPARE(f.cell(0, 1), tesmira::offsetText(std::uint64_t(pageStart)));
     });
@@ -519,14 +521,14 @@ void BenchTesmira::writeCommands()
     QBENCHMARK
     {
         forEachSize(
-            [&row, wholePage](int size, FormFixture &f) {
+            [&row, wholePage](int size, const FormFixture &f) {
                 QPushButton *button = wholePage ? f.form->WritePageButton : f.form->WriteByteButton;
                 measure(row, size, [button] { QTest::mouseClick(button, Qt::LeftButton); });
             },
             roundsPerIteration);
     }
     verifyNoErrorBox();
-    forEachSize([](int, FormFixture &f) { QCOMPARE(f.cell(2, 1), QStringLiteral("01")); });
+    forEachSize([](int, const FormFixture &f) { QCOMPARE(f.cell(2, 1), QStringLiteral("01")); });
 }
 
 void BenchTesmira::thumbDrag()

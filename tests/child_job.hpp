@@ -23,12 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+// POSIX leaves the declaration to the program; glibc's has one only with _GNU_SOURCE.
+extern char **environ; // NOLINT(readability-redundant-declaration)
 
 namespace testing {
 
 // The variable that names the job a test program is started for in place of its tests.
-inline constexpr char childJobVariable[] = "TESMIRA_TEST_CHILD_JOB";
+inline constexpr const char *childJobVariable = "TESMIRA_TEST_CHILD_JOB";
 
 // A job: given the arguments after the program's name, returns the exit code.
 using ChildJob = std::function<int(const std::vector<std::string> &arguments)>;
@@ -62,6 +63,8 @@ inline int runChildJob(const char *name, const std::vector<std::string> &argumen
     }
     const auto pointers = [](std::vector<std::string> &texts) {
         std::vector<char *> result;
+        result.reserve(texts.size() + 1);
+        // cppcheck-suppress constVariableReference ; execve takes char *, from a non-const string
         for (std::string &text : texts)
             result.push_back(text.data());
         result.push_back(nullptr);

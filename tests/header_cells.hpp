@@ -11,7 +11,7 @@ namespace testing {
 // "<none>". Qt hands header cells to the caller unregistered, so they are released once read.
 inline QString takeHeaderName(const QList<QAccessibleInterface *> &headers)
 {
-    const QString name
+    QString name
         = headers.size() == 1 ? headers[0]->text(QAccessible::Name) : QStringLiteral("<none>");
     for (QAccessibleInterface *header : headers)
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));

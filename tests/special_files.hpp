@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -43,12 +44,12 @@ inline void makeSocketName(const std::string &path)
 class FifoWriter
 {
 public:
-    static constexpr char Message[] = "sent";
+    static constexpr const char *Message = "sent";
 
     explicit FifoWriter(const std::string &fifo)
         : m_fifo(fifo)
+        , m_pid(::fork())
     {
-        m_pid = ::fork();
         if (m_pid == -1)
             qFatal("fork: %s", std::strerror(errno));
         if (m_pid == 0) {
@@ -56,8 +57,8 @@ public:
             const int handle = ::open(fifo.c_str(), O_WRONLY);
             if (handle == -1)
                 ::_exit(1);
-            const auto length = static_cast<ssize_t>(sizeof Message - 1);
-            ::_exit(::write(handle, Message, sizeof Message - 1) == length ? 0 : 2);
+            const std::size_t length = std::strlen(Message); // async-signal-safe
+            ::_exit(::write(handle, Message, length) == static_cast<ssize_t>(length) ? 0 : 2);
         }
     }
 
@@ -102,10 +103,10 @@ public:
             pollfd ready {handle, POLLIN, 0};
             if (::poll(&ready, 1, 50) <= 0)
                 continue;
-            char buffer[64];
-            const ssize_t count = ::read(handle, buffer, sizeof buffer);
+            std::array<char, 64> buffer {};
+            const ssize_t count = ::read(handle, buffer.data(), buffer.size());
             if (count > 0)
-                received.append(buffer, count);
+                received.append(buffer.data(), count);
             else if (count == 0)
                 break; // the writer closed its end
         }

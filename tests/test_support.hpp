@@ -87,7 +87,7 @@ inline QList<QStringList> shownPage(qint64 pageStart, qint64 size,
 {
     QList<QStringList> rows;
     for (int row = 0; row < 16; ++row)
-        rows << shownRow(pageStart + 16 * row, size, byteAt);
+        rows << shownRow(pageStart + qint64 {16} * row, size, byteAt);
     return rows;
 }
 
@@ -283,7 +283,7 @@ public:
     // A file of the temporary folder with these bytes, opened with the Open command; its path.
     QString openFile(const QString &name, const QByteArray &bytes)
     {
-        const QString filePath = file(name, bytes);
+        QString filePath = file(name, bytes);
         open(filePath);
         return filePath;
     }

@@ -524,15 +524,15 @@ void TestCellPainter::narrowedRowKeepsChipDigits()
 
     FormFixture f;
     StringGrid &grid = *f.form->StringGrid;
-    QByteArray row;
+    QByteArray rowBytes;
     QList<QImage> expected;
     const QRgb text = grid.palette().color(QPalette::Text).rgb();
     for (int byte = 0; byte < 16; ++byte) {
-        row += static_cast<char>(byte);
+        rowBytes += static_cast<char>(byte);
         expected << digitsShown(byteCell(grid, byte), text);
     }
     const QString path = f.path(QStringLiteral("file.bin"));
-    testing::makeFile(path, size, row);
+    testing::makeFile(path, size, rowBytes);
     f.open(path);
     const QImage cell = testing::cellImage(grid, textColumn, 1);
     const QList<QImage> shown = digitsShown(cell, text);

@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(CommandLine::Kind)
 namespace {
 
 // The variable that has this test program run the program's start-up with its arguments.
-constexpr char runProgramVariable[] = "TESMIRA_TEST_RUN_PROGRAM";
+constexpr const char *runProgramVariable = "TESMIRA_TEST_RUN_PROGRAM";
 
 #ifdef Q_OS_WIN
 const QString workingDirectory = QStringLiteral("C:/work/dir");
@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("text");
         using Kind = CommandLine::Kind;
-        const QString none;
+        const QString none {};
         QTest::newRow("nothing") << QStringList {} << Kind::Window << none << none;
         QTest::newRow("absolute") << QStringList {underRoot("/data/a.bin")} << Kind::Window
                                   << underRoot("/data/a.bin") << none;
@@ -225,7 +225,7 @@ private slots:
         const QString help = QStringLiteral("^Usage: %1 \\[options\\] \\[\\[--\\] FILE\\]\n"
                                             "(.*\n)*.*-h, --help.*\n(.*\n)*.*-v, --version.*\n")
                                  .arg(name);
-        const QStringList keep;
+        const QStringList keep {};
         QTest::newRow("--version") << QStringList {"--version"} << keep << 0 << version << "^$";
         QTest::newRow("--help") << QStringList {"--help"} << keep << 0 << help << "^$";
         QTest::newRow("unknown option")

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -73,30 +74,30 @@ std::ptrdiff_t openHandleCount()
                          std::filesystem::directory_iterator());
 }
 
-ssize_t readDeviceFault(int, void *, size_t)
+ssize_t readDeviceFault(int /*fd*/, void * /*buffer*/, size_t /*count*/)
 {
     errno = EIO;
     return -1;
 }
 
-ssize_t readNonBlockingEmpty(int, void *, size_t)
+ssize_t readNonBlockingEmpty(int /*fd*/, void * /*buffer*/, size_t /*count*/)
 {
     errno = EAGAIN;
     return -1;
 }
 
-ssize_t writeNothing(int, const void *, size_t)
+ssize_t writeNothing(int /*fd*/, const void * /*buffer*/, size_t /*count*/)
 {
     return 0;
 }
 
-ssize_t writeDiskFull(int, const void *, size_t)
+ssize_t writeDiskFull(int /*fd*/, const void * /*buffer*/, size_t /*count*/)
 {
     errno = ENOSPC;
     return -1;
 }
 
-ssize_t writeOverQuota(int, const void *, size_t)
+ssize_t writeOverQuota(int /*fd*/, const void * /*buffer*/, size_t /*count*/)
 {
     errno = EDQUOT;
     return -1;
@@ -204,7 +205,7 @@ public:
 // The jobs of the child processes, run by this program started again (see child_job.hpp). Each
 // exits with the pending I/O code it ends with, or with 200 and up when its set-up failed.
 
-constexpr char openWithEveryHandleTakenJob[] = "open-with-every-handle-taken";
+constexpr const char *openWithEveryHandleTakenJob = "open-with-every-handle-taken";
 
 // Under a limit of 16 handles, takes every handle left and then opens the file named by the one
 // argument through the data file.
@@ -226,7 +227,7 @@ int openWithEveryHandleTaken(const std::vector<std::string> &arguments)
     return pendingIoCode();
 }
 
-constexpr char writePastTheFileSizeLimitJob[] = "write-past-the-file-size-limit";
+constexpr const char *writePastTheFileSizeLimitJob = "write-past-the-file-size-limit";
 
 // Under a file-size limit of 16 bytes (ulimit -f), with SIGXFSZ's default action as the parent
 // leaves it, writes the 16th and then the 17th byte of the 16-byte file named by the first
@@ -322,7 +323,8 @@ private slots:
     void bindClosesTheFormerFile();
     void destructorClosesTheFile();
 
-private:
+    // Ends the slots, so that Qt Test runs no function below as a test.
+private: // NOLINT(readability-redundant-access-specifiers): `private slots:` above reads as one
     // The path of `name` in the test's own folder, in the file system's encoding.
     std::string path(const QString &name) const;
     // Creates `name` in the test's folder holding `bytes`; returns its path.
@@ -346,7 +348,8 @@ void TestDataFile::cleanup()
     // A test that failed half-way must not hand its pending code to the next one.
     try {
         ioCheck();
-    } catch (const EInOutError &) { }
+    } catch (const EInOutError &) { // NOLINT(bugprone-empty-catch): the check cleared the code
+    }
     m_dir.reset();
 }
 
@@ -385,7 +388,7 @@ std::string TestDataFile::prepare(Fixture fixture) const
             qFatal("cannot create a folder");
         return path("folder");
     case Fixture::ReadOnlyFile: {
-        const std::string name = createFile("read-only.bin", "abc");
+        std::string name = createFile("read-only.bin", "abc");
         if (::chmod(name.c_str(), 0444) != 0)
             qFatal("chmod: %s", std::strerror(errno));
         return name;
@@ -401,18 +404,18 @@ std::string TestDataFile::prepare(Fixture fixture) const
         return name + "file.bin";
     }
     case Fixture::Fifo: {
-        const std::string name = path("fifo");
+        std::string name = path("fifo");
         if (::mkfifo(name.c_str(), 0600) != 0)
             qFatal("mkfifo: %s", std::strerror(errno));
         return name;
     }
     case Fixture::Socket: {
-        const std::string name = path("socket");
+        std::string name = path("socket");
         testing::makeSocketName(name);
         return name;
     }
     case Fixture::SymlinkLoop: {
-        const std::string name = path("loop");
+        std::string name = path("loop");
         if (::symlink("loop", name.c_str()) != 0)
             qFatal("symlink: %s", std::strerror(errno));
         return name;
@@ -687,11 +690,11 @@ void TestDataFile::operationsWithoutOpenFile_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    const std::pair<const char *, Situation> situations[] = {
+    const std::array<std::pair<const char *, Situation>, 3> situations {{
         {"unbound", Situation::Unbound},
         {"failed open", Situation::FailedOpen},
         {"failed open after an open file", Situation::FailedReopen},
-    };
+    }};
     for (const auto &[name, situation] : situations) {
         QTest::addRow("%s, seek", name) << situation << Operation::Seek << 103 << "I/O error 103";
         QTest::addRow("%s, size", name) << situation << Operation::Size << 103 << "I/O error 103";
@@ -880,6 +883,7 @@ void TestDataFile::ioCheckTakesThePendingCode()
         const auto *ioError = dynamic_cast<const EInOutError *>(&error);
         QVERIFY(ioError);
         QCOMPARE(ioError->ErrorCode, 103);
+        // cppcheck-suppress literalWithCharPtrCompare ; QCOMPARE compares C strings' characters
         QCOMPARE(error.what(), "I/O error 103");
     }
     QCOMPARE(pendingIoCode(), 0);

@@ -113,7 +113,8 @@ void TestGridNavigation::moves()
 
     const auto moved
         = tesmira::navigate(key, Qt::KeyboardModifiers(modifiers), cursor, shape, pageRows);
-    QVERIFY(moved.has_value());
+    if (!moved)
+        QFAIL("the key moved nothing");
     QCOMPARE(moved->col, expected.col);
     QCOMPARE(moved->row, expected.row);
     QCOMPARE(moved->anchorCol, expected.anchorCol);

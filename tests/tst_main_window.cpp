@@ -219,7 +219,7 @@ private slots:
         tesmira::TMainForm &form = *f.form;
         const QList<QWidget *> disabledOrder {form.WriteByteButton, form.WritePageButton,
                                               form.StringGrid};
-        for (QWidget *expected : disabledOrder) {
+        for (const QWidget *expected : disabledOrder) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected);
         }

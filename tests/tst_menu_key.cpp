@@ -51,10 +51,11 @@ private slots:
         tesmira::TMainForm &form = *f.form;
         if (control != QLatin1String("grid"))
             f.openFile(QStringLiteral("a.bin"), "abc");
-        QWidget *focused = control == QLatin1String("grid")
-            ? static_cast<QWidget *>(form.StringGrid)
-            : control == QLatin1String("track bar") ? static_cast<QWidget *>(form.TrackBar)
-                                                    : form.WriteByteButton;
+        QWidget *focused = form.WriteByteButton;
+        if (control == QLatin1String("grid"))
+            focused = form.StringGrid;
+        else if (control == QLatin1String("track bar"))
+            focused = form.TrackBar;
         focused->setFocus();
         QCOMPARE(QApplication::focusWidget(), focused);
         const int dialogs = f.answerer.dialogsShown;
@@ -71,6 +72,7 @@ private slots:
         QVERIFY(!form.N1->isVisible());
         QVERIFY(!form.MainMenu->activeAction());
         QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == focused; }, 2000));
+        // cppcheck-suppress knownConditionTrueFalse ; an item that ran would have changed it
         QCOMPARE(f.answerer.dialogsShown, dialogs); // no item ran
     }
 

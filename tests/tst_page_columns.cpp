@@ -118,7 +118,7 @@ void TestPageColumns::addressesDrawnWhole()
     makeFile(path, size, "a");
     f.open(path);
     f.form->TrackBar->setPosition(position);
-    StringGrid &grid = *f.form->StringGrid;
+    const StringGrid &grid = *f.form->StringGrid;
     QCOMPARE(grid.Cells(0, 1), firstAddress);
     for (int row = 1; row < StringGrid::RowCount && !QTest::currentTestFailed(); ++row)
         checkDrawnWhole(grid, 0, row, false);
@@ -165,7 +165,7 @@ void TestPageColumns::rowTextsDrawnWhole()
     const QString path = f.path(QStringLiteral("file.bin"));
     makeFile(path, size, row);
     f.open(path);
-    StringGrid &grid = *f.form->StringGrid;
+    const StringGrid &grid = *f.form->StringGrid;
     QCOMPARE(grid.Cells(textColumn, 1).size(), 16);
     checkDrawnWhole(grid, textColumn, 1, mayNarrow);
     checkAllColumnsVisible(grid);
@@ -192,12 +192,14 @@ void TestPageColumns::widthsOnlyAsFarAsNeeded()
     makeFile(path, k64GiB, "a");
     f.open(path);
     QVERIFY(grid.ColWidths(0) > 60);
+    // cppcheck-suppress knownConditionTrueFalse ; the Open above changed the widths
     QVERIFY(grid.ColWidths(textColumn) < textWidth);
     checkAllColumnsVisible(grid);
 
     // Opening the small file again gives the room back.
     f.open(f.path(QStringLiteral("small.bin")));
     QCOMPARE(grid.ColWidths(0), 60);
+    // cppcheck-suppress knownConditionTrueFalse ; the Opens above changed the widths and back
     QCOMPARE(grid.ColWidths(textColumn), textWidth);
 }
 

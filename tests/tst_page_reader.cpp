@@ -51,7 +51,7 @@ ReadPage read(tesmira::DataFile &file, tesmira::FileOffset pageStart, std::int64
 // A file of `size` bytes 0, 1, ... FFh, 0, 1, ...
 QString countingFile(const QTemporaryDir &folder, qint64 size)
 {
-    const QString path = folder.filePath(QStringLiteral("counting.bin"));
+    QString path = folder.filePath(QStringLiteral("counting.bin"));
     QByteArray bytes(size, '\0');
     for (qint64 offset = 0; offset < size; ++offset)
         bytes[offset] = static_cast<char>(offset & 0xFF);
@@ -214,7 +214,7 @@ private slots:
         tesmira::DataFile file;
         openFile(file, countingFile(folder, size));
         const ReadPage page = read(file, static_cast<tesmira::FileOffset>(pageStart), size - 1);
-        QCOMPARE(page.texts.size(), std::size_t {16 * 18});
+        QCOMPARE(page.texts.size(), std::size_t {16} * 18);
         QStringList shown;
         for (int col = 0; col < 18; ++col)
             shown << page.texts.at({col, row});

@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("inside") << quint64 {2}
                                 << QByteArray("AB\x5A"
                                               "DEFGHIJKLMNOPQRST");
-        QTest::newRow("at the end") << quint64 {20} << twentyBytes + "\x5A";
+        QTest::newRow("at the end") << quint64 {20} << twentyBytes + '\x5A';
         QTest::newRow("past the end") << quint64 {22} << twentyBytes + QByteArray("\0\0\x5A", 3);
     }
 

@@ -103,7 +103,8 @@ private slots:
     void handlerMayReplaceItself_data();
     void handlerMayReplaceItself();
 
-private:
+    // Ends the slots, so that Qt Test runs no function below as a test.
+private: // NOLINT(readability-redundant-access-specifiers): `private slots:` above reads as one
     [[nodiscard]] QPoint cellCenter(int col, int row) const;
     [[nodiscard]] QColor cellColor(int col, int row) const;
     [[nodiscard]] QRect inkBounds(int col, int row) const;

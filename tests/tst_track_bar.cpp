@@ -93,7 +93,7 @@ struct Fixture
 
     void turnWheel(int angle)
     {
-        const QPointF at(kX, kHeight / 2);
+        const QPointF at(kX, kHeight / 2.0);
         QWheelEvent event(at, bar.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&bar, &event);
@@ -161,14 +161,18 @@ private:
         { }
 
         using QPaintEngine::drawPolygon;
-        bool begin(QPaintDevice *) override { return true; }
+        bool begin(QPaintDevice * /*device*/) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override { }
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
-        void drawPath(const QPainterPath &) override { }
-        void drawLines(const QLineF *, int count) override { lines += count; }
-        void drawLines(const QLine *, int count) override { lines += count; }
+        void updateState(const QPaintEngineState & /*state*/) override { }
+        void drawPixmap(const QRectF & /*r*/, const QPixmap & /*pm*/,
+                        const QRectF & /*sr*/) override
+        { }
+        void drawPolygon(const QPointF * /*points*/, int /*count*/,
+                         PolygonDrawMode /*mode*/) override
+        { }
+        void drawPath(const QPainterPath & /*path*/) override { }
+        void drawLines(const QLineF * /*lines*/, int count) override { lines += count; }
+        void drawLines(const QLine * /*lines*/, int count) override { lines += count; }
         [[nodiscard]] Type type() const override { return User; }
 
         int lines = 0;
@@ -606,7 +610,8 @@ void TestTrackBar::repeatStopsAtPointer()
     const qint64 direction = start < last ? 32 : -32;
     QCOMPARE(f.seen.first(), start + direction);
     auto timer = repeatTimer();
-    QVERIFY(timer);
+    if (!timer)
+        QFAIL("no repeat timer runs");
     QCOMPARE(timer->interval, 400);
     for (int tick = 0; tick < 100 && timer; ++tick) {
         QTimerEvent event(timer->timerId);

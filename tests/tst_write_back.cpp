@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 
@@ -56,7 +57,7 @@ struct WrittenByte
 enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLinkKept };
 
 // Set in the child run of writePastTheFileSizeLimit, which runs under the limit.
-constexpr char underLimitVariable[] = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
+constexpr const char *underLimitVariable = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
 constexpr rlim_t fileSizeLimit = 20;
 #endif
 
@@ -315,20 +316,21 @@ private slots:
         QTest::addColumn<bool>("page");
         QTest::addColumn<QString>("openFileNowAt");
         QTest::addColumn<QString>("newFile");
-        const struct
+        struct Change
         {
             const char *name;
             NameChange change;
             const char *openFileNowAt;
             const char *newFile;
-        } changes[] = {
+        };
+        const std::array<Change, 4> changes {{
             {"renamed to a backup name", NameChange::RenamedAway, "dir/data.bin~", ""},
             {"replaced", NameChange::Replaced, "dir/data.bin~", "dir/data.bin"},
             {"folder renamed", NameChange::FolderRenamed, "moved/data.bin", ""},
             {"name unlinked, another hard link kept", NameChange::UnlinkedWithHardLinkKept,
              "dir/other.bin", ""},
-        };
-        for (const auto &change : changes) {
+        }};
+        for (const Change &change : changes) {
             for (const bool page : {false, true}) {
                 QTest::addRow("%s, %s write", change.name, page ? "page" : "byte")
                     << change.change << page << QString::fromLatin1(change.openFileNowAt)
@@ -622,7 +624,8 @@ private slots:
     }
 
 #ifndef _WIN32
-private:
+    // Ends the slots, so that Qt Test runs no function below as a test.
+private: // NOLINT(readability-redundant-access-specifiers): `private slots:` above reads as one
     // The child's part of writePastTheFileSizeLimit.
     void writePastTheFileSizeLimitUnderIt()
     {

@@ -75,7 +75,7 @@ void initApplication()
     keepFileSizeLimitFromKilling();
 }
 
-int runApplication(int argc, char *argv[])
+int runApplication(int argc, char **argv)
 {
     // The help and the version need no window system, and Qt's options, not taken out yet,
     // change neither.

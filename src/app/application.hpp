@@ -39,6 +39,6 @@ void initApplication();
 // a usage fault, or runs the application object, Qt's own texts in the user's language, the main
 // window (opening the file named once it shows, and files dropped on it) and the message loop.
 // Returns the exit code.
-int runApplication(int argc, char *argv[]);
+int runApplication(int argc, char **argv);
 
 } // namespace tesmira

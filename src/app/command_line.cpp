@@ -105,7 +105,7 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &working
     return result;
 }
 
-QStringList argumentsOf(int argc, char *argv[])
+QStringList argumentsOf(int argc, char **argv)
 {
     QStringList arguments;
     for (int index = 0; index < argc; ++index)

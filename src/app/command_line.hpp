@@ -37,7 +37,7 @@ struct CommandLine
                                           const QString &workingDirectory);
 
 // The arguments as the process received them, before any application object exists.
-[[nodiscard]] QStringList argumentsOf(int argc, char *argv[]);
+[[nodiscard]] QStringList argumentsOf(int argc, char **argv);
 
 // The value of Qt's option "-platform NAME" (or "--platform NAME") on a command line that Qt has
 // not read yet; empty when there is none. Qt's own "-platform" wins over QT_QPA_PLATFORM, and the

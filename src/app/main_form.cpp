@@ -270,6 +270,9 @@ void TMainForm::StringGridSetEditText(QObject * /*Sender*/, int /*ACol*/, int /*
     m_speech->labelsChanged();
 }
 
+// The grid's OnGetEditText hands the editor's text over by reference, for a handler to change;
+// this one leaves it as it is.
+// cppcheck-suppress [constParameter, constParameterReference]
 void TMainForm::StringGridGetEditText(QObject * /*Sender*/, int ACol, int ARow, QString &Value)
 {
     StringGridSetEditText(StringGrid, ACol, ARow, Value);

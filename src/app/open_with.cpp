@@ -50,7 +50,7 @@ private:
     {
         if (offered & Qt::CopyAction)
             return Qt::CopyAction;
-        return offered & Qt::LinkAction ? Qt::LinkAction : Qt::IgnoreAction;
+        return (offered & Qt::LinkAction) ? Qt::LinkAction : Qt::IgnoreAction;
     }
 
     static bool offer(QDragMoveEvent &event)

@@ -40,7 +40,7 @@ public:
         : m_pictures(std::move(pictures))
     { }
 
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override
     {
         QList<QSize> sizes;
         for (const Picture &picture : std::as_const(m_pictures))
@@ -48,7 +48,7 @@ public:
         return sizes;
     }
 
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    QSize actualSize(const QSize &size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override
     {
         const Picture *picture = best(size);
         if (!picture)

@@ -74,7 +74,7 @@ constexpr std::array errnoTranslations {
 
 std::int32_t windowsErrorFromErrno(int errnoValue) noexcept
 {
-    for (const auto &translation : errnoTranslations) {
+    for (const ErrnoTranslation &translation : errnoTranslations) {
         if (translation.errnoValue == errnoValue)
             return translation.code;
     }

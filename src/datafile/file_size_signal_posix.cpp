@@ -8,7 +8,7 @@ namespace {
 
 // Caught rather than ignored: an ignored signal would stay ignored in any program started from
 // this one, a caught one goes back to its default there.
-void fileSizeLimitReached(int) { }
+void fileSizeLimitReached(int /*signal*/) { }
 
 } // namespace
 

@@ -41,7 +41,7 @@ QString byteText(std::uint8_t byte)
 
 QChar characterOfByte(std::uint8_t byte)
 {
-    return byte < 0x80 ? QChar(byte) : QChar(upperHalf1251[byte - 0x80u]);
+    return byte < 0x80 ? QChar(static_cast<char16_t>(byte)) : QChar(upperHalf1251[byte - 0x80u]);
 }
 
 } // namespace tesmira

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace tesmira {
-
 // Where a page of the file stands in the grid: the address column, the 16 byte columns, the
 // text column; one grid row for each 16 bytes, 16 rows to a page.
-namespace PageGeometry {
+namespace tesmira::PageGeometry {
 inline constexpr int RowLength = 16;
 inline constexpr int PageRows = 16;
 inline constexpr FileOffset PageLength = FileOffset {RowLength} * PageRows;
@@ -19,7 +17,7 @@ inline constexpr int TextColumn = FirstByteColumn + RowLength;
 inline constexpr int ColumnCount = TextColumn + 1;
 inline constexpr int RowCount = PageRows + 1;
 // A page step of the track bar moves two rows.
-inline constexpr std::int64_t PageStep = 2 * RowLength;
+inline constexpr std::int64_t PageStep = std::int64_t {2} * RowLength;
 
 // The offset of the first byte of grid row `row` (1 to 16) of the page at `pageStart`.
 [[nodiscard]] constexpr FileOffset rowOffset(FileOffset pageStart, int row) noexcept
@@ -40,6 +38,4 @@ inline constexpr std::int64_t PageStep = 2 * RowLength;
 {
     return lastOffset >= 0 && offset <= static_cast<FileOffset>(lastOffset);
 }
-} // namespace PageGeometry
-
-} // namespace tesmira
+} // namespace tesmira::PageGeometry

@@ -29,7 +29,7 @@ void reportFailure(const std::exception_ptr &failure,
     } catch (...) {
         try {
             report(std::runtime_error("Unknown exception"));
-        } catch (...) {
+        } catch (...) { // NOLINT(bugprone-empty-catch): the last resort, as said below
             // Out of memory for the message; there is nowhere left to report it.
         }
     }
@@ -50,7 +50,7 @@ void showException(const std::exception &error) noexcept
             return;
         }
         writeToStandardError(error);
-    } catch (...) {
+    } catch (...) { // NOLINT(bugprone-empty-catch): the last resort, as said below
         // The display itself failed (out of memory); there is nowhere left to report it.
     }
 }
@@ -60,7 +60,7 @@ void showException(const std::exception_ptr &failure) noexcept
     reportFailure(failure, showException);
 }
 
-void DeferredFailure::defer(std::exception_ptr failure) noexcept
+void DeferredFailure::defer(const std::exception_ptr &failure) noexcept
 {
     if (m_reported)
         return;
@@ -71,7 +71,7 @@ void DeferredFailure::defer(std::exception_ptr failure) noexcept
             && QMetaObject::invokeMethod(
                 application, [failure] { showException(failure); }, Qt::QueuedConnection))
             return;
-    } catch (...) {
+    } catch (...) { // NOLINT(bugprone-empty-catch): standard error follows, as said below
         // Queuing needs memory; without it no box can follow the paint.
     }
     // Never a box from here: without an application or a queue, the failure goes to standard

@@ -65,7 +65,7 @@ public:
     void rearm() noexcept { m_reported = false; }
 
 private:
-    void defer(std::exception_ptr failure) noexcept;
+    void defer(const std::exception_ptr &failure) noexcept;
 
     bool m_reported = false;
 };

@@ -4,11 +4,9 @@
 
 class QObject;
 
-namespace tesmira {
-
 // The one drag that is running (the track bar's thumb dragged, or a press beside it repeating its
 // page steps), so that a failure can end it before the error box takes the mouse.
-namespace RunningDrag {
+namespace tesmira::RunningDrag {
 
 // A widget starts a drag; `cancel` ends it as a release of the button would, without events.
 void begin(const QObject *owner, std::function<void()> cancel);
@@ -19,5 +17,4 @@ void end(const QObject *owner) noexcept;
 // Ends the running drag, if any.
 void cancel();
 
-} // namespace RunningDrag
-} // namespace tesmira
+} // namespace tesmira::RunningDrag

@@ -13,7 +13,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): sigaction is POSIX's, not <csignal>'s
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,7 +24,7 @@ std::atomic<bool> g_armed {true};
 int *g_taken = nullptr;
 std::atomic<long> g_takenCount {0};
 
-void giveBack(int) noexcept
+void giveBack(int /*signal*/) noexcept
 {
     const int savedErrno = errno;
     const long count = g_takenCount.exchange(0);
@@ -116,6 +116,7 @@ int openat(int folder, const char *path, int flags, ...)
 }
 
 // What a program built with _FORTIFY_SOURCE calls for an open without a mode argument.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's own name, which this stands in for
 int __open_2(const char *path, int flags)
 {
     springTrap(path, flags);
@@ -123,6 +124,7 @@ int __open_2(const char *path, int flags)
     return open(path, flags);
 }
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): as __open_2
 int __openat_2(int folder, const char *path, int flags)
 {
     springTrap(path, flags);

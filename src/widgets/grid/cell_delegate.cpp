@@ -67,7 +67,8 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->restore();
 }
 
-QSize CellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize CellDelegate::sizeHint(const QStyleOptionViewItem & /*option*/,
+                             const QModelIndex & /*index*/) const
 {
     return {GridShape::DefaultColWidth, GridShape::DefaultRowHeight};
 }

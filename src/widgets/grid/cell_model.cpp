@@ -90,7 +90,7 @@ QString CellModel::shownText(int col, int row) const
 
 QString CellModel::spokenText(int col, int row) const
 {
-    const QString drawn = shownText(col, row);
+    QString drawn = shownText(col, row);
     if (!m_spokenText)
         return drawn;
     QString spoken;

@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QStringView>
 
-namespace tesmira {
-
 // The hexadecimal digits of a chip, drawn from patterns of whole pixels of the program's own
 // rather than from a font. A font's digits small enough for a chip are five or six pixels high at
 // 96 dpi, and hinting and anti-aliasing smear them into one another (09 as 03, 0B as 08), each
@@ -15,7 +13,7 @@ namespace tesmira {
 // strokes: 0 and 8 by the 8's waist, B and 8 by the B's flat side and smaller upper bowl, D by its
 // bevelled corners, 1 and 7 by the 1's foot, 3 and 8 by the 3's open left side, 5 and 6 by the
 // 6's closed lower bowl, A and 4 by the A's arch, and C, E and F by the E's and F's bars.
-namespace ChipDigits {
+namespace tesmira::ChipDigits {
 
 inline constexpr int DigitWidth = 4;
 inline constexpr int Height = 7;
@@ -31,5 +29,4 @@ inline constexpr int Gap = 1;
 // pattern pixels from the first digit's top-left corner, as runs of one row each.
 [[nodiscard]] QList<QRect> pixels(QStringView digits);
 
-} // namespace ChipDigits
-} // namespace tesmira
+} // namespace tesmira::ChipDigits

@@ -1,11 +1,9 @@
 #pragma once
 
-namespace tesmira {
-
 // The string grid's shape: its cells, the fixed ones among them (the top row and the left
 // column, never current), their sizes at first and where a text starts inside its cell. The
 // grid, its cells' model, their drawing and the editor all go by these.
-namespace GridShape {
+namespace tesmira::GridShape {
 
 inline constexpr int ColCount = 18;
 inline constexpr int RowCount = 17;
@@ -20,5 +18,4 @@ inline constexpr int TextIndent = 2;
 // it out.
 inline constexpr int LineWidth = 1;
 
-} // namespace GridShape
-} // namespace tesmira
+} // namespace tesmira::GridShape

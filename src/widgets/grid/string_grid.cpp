@@ -59,6 +59,9 @@ struct StringGrid::Private
                   [this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
                   [this](int delta) { wheel(delta); }})
     { }
+    // The editor's handlers hold `this`.
+    Private(const Private &) = delete;
+    Private &operator=(const Private &) = delete;
 
     StringGrid *q;
     CellModel *model;
@@ -335,7 +338,7 @@ void StringGrid::focusOutEvent(QFocusEvent *event)
     guarded([&] { d->editor.focusLeft(event->reason()); });
 }
 
-bool StringGrid::edit(const QModelIndex &, EditTrigger, QEvent *)
+bool StringGrid::edit(const QModelIndex & /*index*/, EditTrigger /*trigger*/, QEvent * /*event*/)
 {
     // The grid opens its own editor; Qt's delegate editors never open.
     return false;
@@ -349,7 +352,7 @@ bool StringGrid::focusNextPrevChild(bool next)
         // the grid: the move starts from the grid instead.
         if (d->editor.isOpen() && d->editor.hasFocus())
             setFocus(Qt::OtherFocusReason);
-        moved = QWidget::focusNextPrevChild(next);
+        moved = QTableView::focusNextPrevChild(next);
     });
     return moved;
 }
@@ -360,6 +363,6 @@ void StringGrid::updateEditorGeometries()
     d->editor.place();
 }
 
-void StringGrid::keyboardSearch(const QString &) { }
+void StringGrid::keyboardSearch(const QString & /*search*/) { }
 
 } // namespace tesmira

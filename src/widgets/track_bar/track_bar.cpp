@@ -107,7 +107,7 @@ QSize TrackBar::sizeHint() const
     return {45, 548};
 }
 
-void TrackBar::paintEvent(QPaintEvent *)
+void TrackBar::paintEvent(QPaintEvent * /*event*/)
 {
     // A box opened inside a paint would run its event loop there, and repaint the bar under it.
     m_paintFailure.run([&] {
@@ -403,4 +403,4 @@ void TrackBar::rebuildSliderStyle()
 } // namespace tesmira
 
 // Compiled here, the meta-object code links with this file alone, apart from the other widgets'.
-#include "moc_track_bar.cpp"
+#include "moc_track_bar.cpp" // NOLINT(bugprone-suspicious-include): moc's output, as Qt has it

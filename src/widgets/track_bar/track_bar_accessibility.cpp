@@ -41,10 +41,10 @@ public:
         return QAccessibleWidget::text(type);
     }
 
-    QVariant currentValue() const override { return QVariant(qlonglong(bar()->Position())); }
-    QVariant maximumValue() const override { return QVariant(qlonglong(bar()->Max())); }
-    QVariant minimumValue() const override { return QVariant(qlonglong(bar()->Min())); }
-    QVariant minimumStepSize() const override { return QVariant(qlonglong(bar()->LineSize())); }
+    QVariant currentValue() const override { return {qlonglong(bar()->Position())}; }
+    QVariant maximumValue() const override { return {qlonglong(bar()->Max())}; }
+    QVariant minimumValue() const override { return {qlonglong(bar()->Min())}; }
+    QVariant minimumStepSize() const override { return {qlonglong(bar()->LineSize())}; }
 
     void setCurrentValue(const QVariant &value) override
     {

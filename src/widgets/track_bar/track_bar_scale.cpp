@@ -7,8 +7,8 @@ namespace tesmira {
 namespace {
 
 // Wide enough for a 64-bit value times a pixel count or a step count without overflow.
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 WideUnsigned;
+__extension__ using Wide = __int128;
+__extension__ using WideUnsigned = unsigned __int128;
 
 std::int64_t clampToRange(Wide value, std::int64_t min, std::int64_t max) noexcept
 {
@@ -53,14 +53,16 @@ std::int64_t TrackBarScale::stepped(std::int64_t position, std::int64_t size,
 
 int TrackBarScale::steps() const noexcept
 {
-    return static_cast<int>(std::min<std::uint64_t>(m_range, std::max(1, m_travel)));
+    return static_cast<int>(
+        std::min<std::uint64_t>(m_range, static_cast<std::uint64_t>(std::max(1, m_travel))));
 }
 
 int TrackBarScale::stepOf(std::int64_t position) const noexcept
 {
     if (m_range == 0)
         return 0;
-    return static_cast<int>(scaled(distance(m_min, clamp(position)), steps(), m_range));
+    return static_cast<int>(
+        scaled(distance(m_min, clamp(position)), static_cast<WideUnsigned>(steps()), m_range));
 }
 
 int TrackBarScale::tickInterval(std::int64_t frequency) const noexcept
