@@ -27,6 +27,14 @@
 #include <functional>
 #include <memory>
 
+// As QTRY_COMPARE: waits until `actual` equals `expected`, up to five seconds, then compares them.
+// Qt 6.8's own macro narrows its std::chrono timeout to an int, which -Wconversion refuses.
+#define TESMIRA_TRY_COMPARE(actual, expected) \
+    do { \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); })); \
+        QCOMPARE(actual, expected); \
+    } while (false)
+
 namespace testing {
 
 inline void writeBytes(const QString &path, const QByteArray &bytes)

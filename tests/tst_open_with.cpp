@@ -147,7 +147,7 @@ private slots:
 
         tesmira::openSoon(*f.form, line.fileName);
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
-        QTRY_COMPARE(f.form->windowTitle(), openedCaption(path, 300));
+        TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(path, 300));
         QCOMPARE(f.page(), shownLetters(300));
         QVERIFY(f.form->TrackBar->isEnabled());
         QCOMPARE(f.form->TrackBar->Max(), 299);
@@ -164,7 +164,7 @@ private slots:
         FormFixture f;
         const QString missing = QDir::toNativeSeparators(f.path(QStringLiteral("missing.bin")));
         tesmira::openSoon(*f.form, missing);
-        QTRY_COMPARE(f.answerer.boxes.size(), 1);
+        TESMIRA_TRY_COMPARE(f.answerer.boxes.size(), 1);
         const testing::ShownBox &box = f.answerer.boxes.front();
         QCOMPARE(box.text, QStringLiteral("File not found."));
         QCOMPARE(box.title, tesmira::applicationTitle());
@@ -211,7 +211,7 @@ private slots:
             QCOMPARE(outcome.action, Qt::CopyAction);
         QTest::qWait(50);
         if (what == Carried::OneFile) {
-            QTRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
+            TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
             QCOMPARE(f.page(), shownLetters(300));
             QCOMPARE(f.form->TrackBar->Max(), 299);
             QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
@@ -219,7 +219,7 @@ private slots:
             QCOMPARE(f.form->windowTitle(), openedCaption(first, 40));
             QCOMPARE(f.page(), page);
         }
-        QTRY_COMPARE(f.answerer.texts(), box.isEmpty() ? QStringList() : QStringList {box});
+        TESMIRA_TRY_COMPARE(f.answerer.texts(), box.isEmpty() ? QStringList() : QStringList {box});
     }
 
     // A dragging program that offers only to move its file is refused: the move would delete
@@ -251,7 +251,7 @@ private slots:
         const QString caption = action == Qt::IgnoreAction
             ? QStringLiteral("Тесмира")
             : openedCaption(f.path(QStringLiteral("dropped.bin")), 300);
-        QTRY_COMPARE(f.form->windowTitle(), caption);
+        TESMIRA_TRY_COMPARE(f.form->windowTitle(), caption);
         QCOMPARE(f.answerer.texts(), QStringList());
     }
 
@@ -270,7 +270,7 @@ private slots:
             = dragAndDrop(*f.form, *data, overCell(*f.form, 3, 2), Qt::CopyAction);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(editor->text(), QStringLiteral("7"));
-        QTRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
+        TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
         QCOMPARE(f.cell(3, 2), QStringLiteral("53"));
         QCOMPARE(f.answerer.texts(), QStringList());
     }

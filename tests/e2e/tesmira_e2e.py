@@ -272,22 +272,51 @@ class Program:
                     return None
                 return items
 
+            def any_item_shown():
+                return any(child is not None and self.has_state(child, self.atspi.STATE_SHOWING)
+                           for popup in menu_title if popup is not None for child in popup)
+
             # Weston closes a menu at once unless it asks for the keys with the serial of the
             # latest key event: F10 stays down until the menu shows, so that its release cannot
             # come between the press and the request of a program slow to show the menu. (The
-            # session's weston does not repeat a held key.)
-            self.xdotool("keydown", "F10")
-            try:
-                items = wait_for(shown_items, f"F10 to open the menu {menu!r}")
-            finally:
-                self.xdotool("keyup", "F10")
+            # session's weston does not repeat a held key.) On a busy machine weston now and
+            # then still closes the menu before it shows, or the press reaches no window: the
+            # program then sits idle with no menu, and the user presses F10 again, as the test
+            # does while no part of the menu shows (a second press would close a shown one).
+            attempts = 3
+            for attempt in range(1, attempts + 1):
+                self.xdotool("keydown", "F10")
+                try:
+                    items = wait_for(shown_items, f"F10 to open the menu {menu!r}",
+                                     LIMIT if attempt == attempts else LIMIT / attempts)
+                    break
+                except TestFailure:
+                    if attempt == attempts or any_item_shown():
+                        raise
+                finally:
+                    self.xdotool("keyup", "F10")
+                print(f"F10 showed no menu {menu!r} within {LIMIT / attempts:.0f} s; pressed "
+                      "again", file=sys.stderr)
             names = [entry.name for entry in items]
             if item not in names:
                 raise TestFailure(f"the menu {menu!r} shows {names}, not {item!r}")
-            for entry in items[1:names.index(item) + 1]:
-                self.key("Down")
-                wait_for(lambda entry=entry: self.has_state(entry, self.atspi.STATE_FOCUSED),
-                         f"Down to reach {entry.name!r} in the menu {menu!r}")
+            for previous, entry in zip(items, items[1:names.index(item) + 1]):
+                # A Down that weston drops on a busy machine leaves the item before focused:
+                # pressed again, as a user would; one that went further fails the test.
+                for attempt in range(1, attempts + 1):
+                    self.key("Down")
+                    try:
+                        wait_for(lambda entry=entry: self.has_state(entry,
+                                                                    self.atspi.STATE_FOCUSED),
+                                 f"Down to reach {entry.name!r} in the menu {menu!r}",
+                                 LIMIT if attempt == attempts else LIMIT / attempts)
+                        break
+                    except TestFailure:
+                        if attempt == attempts or not self.has_state(previous,
+                                                                     self.atspi.STATE_FOCUSED):
+                            raise
+                    print(f"Down left {previous.name!r} focused in the menu {menu!r}; pressed "
+                          "again", file=sys.stderr)
             self.key("Return")
             return
         self.click(menu_title)
