@@ -4,6 +4,7 @@
 #include "app/descriptor_reserve.hpp"
 #include "app/main_form.hpp"
 #include "app/open_with.hpp"
+#include "app/process_end.hpp"
 #include "app/start_state.hpp"
 #include "app/translations.hpp"
 #include "app/window_system.hpp"
@@ -95,12 +96,17 @@ int runApplication(int argc, char **argv)
     adaptToWindowSystem(application);
     initApplication();
     installQtTranslations();
-    TMainForm MainForm;
-    showAsLaunched(MainForm, launcherStartState());
-    acceptFileDrops(MainForm);
-    if (!commandLine.fileName.isEmpty())
-        openSoon(MainForm, commandLine.fileName);
-    return QApplication::exec();
+    int exitCode = 0;
+    {
+        TMainForm MainForm;
+        showAsLaunched(MainForm, launcherStartState());
+        acceptFileDrops(MainForm);
+        if (!commandLine.fileName.isEmpty())
+            openSoon(MainForm, commandLine.fileName);
+        exitCode = QApplication::exec();
+    }
+    endProcessAfterLoop(exitCode);
+    return exitCode;
 }
 
 } // namespace tesmira
