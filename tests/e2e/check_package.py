@@ -39,8 +39,12 @@ def owning_package(path):
     for candidate in candidates:
         found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True,
                                check=False)
-        if found.returncode == 0:
-            return found.stdout.split(":", 1)[0]
+        # "package:arch: path"; a diversion is listed too, first ("diversion by libc6 from:
+        # /lib64/ld-linux-x86-64.so.2" on Debian 13, whose libc6 diverts the loader's old path).
+        owners = [line.split(":", 1)[0] for line in found.stdout.splitlines()
+                  if line and not line.startswith("diversion by ")]
+        if found.returncode == 0 and owners:
+            return owners[0]
     raise TestFailure(f"no installed package holds {path}")
 
 
