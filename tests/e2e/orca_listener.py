@@ -84,7 +84,14 @@ class Orca:
             os.close(slave)
         self._master = master
         threading.Thread(target=self._read, daemon=True).start()
-        wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking")
+        try:
+            wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking")
+        except TestFailure as failure:
+            state = "still running" if self.process.poll() is None \
+                else f"ended with code {self.process.returncode}"
+            tail = "\n".join(self.log()[-40:]) or "(nothing)"
+            raise TestFailure(f"{failure}; Orca is {state}; the end of its debug log:\n"
+                              f"{tail}") from None
 
     def close(self):
         """Ends Orca, then speech-dispatcher and the speech module it started."""
