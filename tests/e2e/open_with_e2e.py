@@ -12,7 +12,11 @@ desktop (desktop_session.py):
 - `tesmira NAME` with a name relative to the working directory: the caption names the whole path;
 - `tesmira missing.bin`: the error box "File not found." over the shown window, whose caption
   stays "Тесмира" and whose track bar stays greyed;
-- `tesmira --version` prints the version without a window.
+- `tesmira --version` prints the version without a window;
+- files whose names hold line breaks, tabs, escapes, bidirectional overrides and isolates, or a
+  size of their own, and names in Hebrew, Arabic and Chinese: the caption reads as the name and
+  the true size, the same in the window's title on the X server and in its accessible name; the
+  file is left as it was.
 
 Usage: open_with_e2e.py BUILD_DIR VERSION [--wayland]
 """
@@ -137,6 +141,44 @@ def check_missing_file(session, program_path, folder):
     quit_program(program)
 
 
+# (name, as the caption shows it): what could break the caption's line or reorder it is shown as
+# its code point, everything else as it is.
+HOSTILE_NAMES = [
+    ("a\nb.bin", "a<U+000A>b.bin"),
+    ("a\tb.bin", "a<U+0009>b.bin"),
+    ("a\x1b[31mb.bin", "a<U+001B>[31mb.bin"),
+    ("a\u0085b.bin", "a<U+0085>b.bin"),
+    ("report\u202enib.exe", "report<U+202E>nib.exe"),
+    ("x\u2067.bin", "x<U+2067>.bin"),
+    ("a\u2028b.bin", "a<U+2028>b.bin"),
+    ("x.bin размер 999999 байт", "x.bin размер 999999 байт"),
+    ("שלום.bin", "שלום.bin"),
+    ("مرحبا.bin", "مرحبا.bin"),
+    ("文件.bin", "文件.bin"),
+]
+
+
+def check_hostile_names(session, program_path, folder):
+    """Each of HOSTILE_NAMES opened from the command line: the caption as the X server has it
+    (on X11) and as the accessibility bus reads it names the file as shown and its true size,
+    and nothing of the file changes."""
+    for index, (name, shown) in enumerate(HOSTILE_NAMES):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as fixture:
+            fixture.write(FIXTURE)
+        program = Program(session, [program_path, path], log_name=f"name-{index}.log")
+        caption = opened_caption(os.path.join(folder, shown))
+        wait_equal(program.caption, caption, f"the accessible caption of the file {name!r}")
+        if not session.wayland:
+            wait_for(lambda caption=caption: program.window_id(caption),
+                     f"the X server's title of the window to be {caption!r}")
+        check_first_row(program)
+        quit_program(program)
+        with open(path, "rb") as opened:
+            if opened.read() != FIXTURE:
+                raise TestFailure(f"the file {name!r} changed")
+
+
 def check_version(program_path, version):
     said = subprocess.run([program_path, "--version"], capture_output=True, text=True,
                           check=False, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")})
@@ -178,6 +220,7 @@ def main():
             check_open_with(session, entry, program_path, path)
             check_relative_name(session, program_path, folder, os.path.basename(path))
             check_missing_file(session, program_path, folder)
+            check_hostile_names(session, program_path, folder)
 
 
 if __name__ == "__main__":
