@@ -169,6 +169,9 @@ struct FontFixture
 
     FormFixture window;
     StringGrid &grid = *window.form->StringGrid;
+    // The grid's colours: of its text, and of the background under it.
+    const QRgb text = grid.palette().color(QPalette::Text).rgb();
+    const QRgb background = grid.palette().color(QPalette::Base).rgb();
     int loaded = -1;
     QString skip;
 };
@@ -379,14 +382,12 @@ void TestCellPainter::everyByteLooksItsOwn()
     if (!f.skip.isEmpty())
         QSKIP(qPrintable(f.skip));
     StringGrid &grid = f.grid;
-    const QPalette palette = grid.palette();
     QList<QImage> cells;
     QList<QImage> seen;
     QList<bool> chips;
     for (int byte = 0; byte < 256; ++byte) {
         cells << byteCell(grid, byte);
-        seen << asTwoColours(cells.back(), palette.color(QPalette::Text),
-                             palette.color(QPalette::Base));
+        seen << asTwoColours(cells.back(), f.text, f.background);
         chips << isChipByte(grid.font(), byte);
     }
 
@@ -420,8 +421,8 @@ void TestCellPainter::chipDigitsAlikeEverywhere()
     if (!f.skip.isEmpty())
         QSKIP(qPrintable(f.skip));
     StringGrid &grid = f.grid;
-    const QRgb text = grid.palette().color(QPalette::Text).rgb();
-    const QRgb background = grid.palette().color(QPalette::Base).rgb();
+    const QRgb text = f.text;
+    const QRgb background = f.background;
     // A chip's two digits: the pixels not in the text's colour in either half of its patch.
     const auto halves = [&](int byte) {
         const QImage cell = byteCell(grid, byte);
@@ -445,14 +446,13 @@ void TestCellPainter::chipDigitsAlikeEverywhere()
             !at.isEmpty())
             faults << byteName(byte) + QStringLiteral(" is blurred at ") + at;
         const auto [left, right] = halves(byte);
-        if (left != digits[byte >> 4])
-            faults << byteName(byte)
-                    + QStringLiteral(": its %1 is not the %1 of 0%1")
-                          .arg(QString::number(byte >> 4, 16).toUpper());
-        if (right != digits[byte & 0xF])
-            faults << byteName(byte)
-                    + QStringLiteral(": its %1 is not the %1 of 0%1")
-                          .arg(QString::number(byte & 0xF, 16).toUpper());
+        for (const auto &[digit, shown] :
+             {std::pair {byte >> 4, left}, std::pair {byte & 0xF, right}}) {
+            if (shown != digits[digit])
+                faults << byteName(byte)
+                        + QStringLiteral(": its %1 is not the %1 of 0%1")
+                              .arg(QString::number(digit, 16).toUpper());
+        }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
@@ -488,8 +488,8 @@ void TestCellPainter::chipsOnScaledScreens()
     if (!f.skip.isEmpty())
         QSKIP(qPrintable(f.skip));
     StringGrid &grid = f.grid;
-    const QRgb text = grid.palette().color(QPalette::Text).rgb();
-    const QRgb background = grid.palette().color(QPalette::Base).rgb();
+    const QRgb text = f.text;
+    const QRgb background = f.background;
     for (int byte = 0; byte < 256; ++byte) {
         if (!isChipByte(grid.font(), byte))
             continue;
