@@ -41,13 +41,20 @@ def read_line(stream, what, limit=LIMIT):
     return data.split(b"\n", 1)[0].decode()
 
 
+def stat_fields(path):
+    """The fields of a process's or thread's stat file (/proc/PID/stat, /proc/PID/task/TID/stat)
+    after its name: the state letter first, then the parent's pid; None when it is gone."""
+    try:
+        with open(path, encoding="ascii", errors="replace") as stat:
+            return stat.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+
+
 def process_state(pid):
     """The state letter of a process ("Z" for a zombie), or None when it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0]
-    except (FileNotFoundError, ProcessLookupError, IndexError):
-        return None
+    fields = stat_fields(f"/proc/{pid}/stat")
+    return fields[0] if fields else None
 
 
 def is_running(pid):

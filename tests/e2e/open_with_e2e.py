@@ -30,7 +30,7 @@ import sys
 import tempfile
 import time
 
-from desktop_session import DesktopSession, is_running
+from desktop_session import DesktopSession, is_running, stat_fields
 from tesmira_e2e import (FIXTURE, TITLE, Program, dismiss, error_box, fixture_file, hex_cells,
                          quit_program)
 from waiting import TestFailure, run, wait_equal, wait_for
@@ -73,13 +73,13 @@ def adopted_program(program):
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
+        fields = stat_fields(f"/proc/{entry}/stat")
         try:
-            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
             executable = os.readlink(f"/proc/{entry}/exe")
-        except (OSError, IndexError, ValueError):
+        except OSError:
             continue
-        if parent == os.getpid() and executable == program and is_running(int(entry)):
+        if (fields and fields[1] == str(os.getpid()) and executable == program
+                and is_running(int(entry))):
             return AdoptedProcess(int(entry))
     return None
 

@@ -19,7 +19,7 @@ import os
 import subprocess
 import sys
 
-from desktop_session import DesktopSession
+from desktop_session import DesktopSession, stat_fields
 from installation import png_size
 from waiting import LIMIT, TestFailure, run, wait_equal, wait_for
 
@@ -55,6 +55,28 @@ def hex_cells(data):
     """The byte cells of one grid row that shows `data`, as a screen reader reads them: two
     digits a byte; past the end the cells show a blank and read PAST_THE_END."""
     return [f"{byte:02X}" for byte in data] + [PAST_THE_END] * (16 - len(data))
+
+
+# How often a key that a busy compositor may drop is pressed at most (press_until).
+PRESSES = 3
+
+
+def press_until(press, outcome, what, lost, again, release=lambda: None):
+    """Presses a key (`press`, and `release` once its outcome came or did not) and returns the
+    outcome's value once `outcome` gives one. Where it does not come within a share of the
+    limit and `lost()` says the press had no effect at all, says so on standard error (`again`)
+    and presses again, up to PRESSES times, the last with the whole limit; otherwise fails."""
+    for press_count in range(1, PRESSES + 1):
+        last = press_count == PRESSES
+        press()
+        try:
+            return wait_for(outcome, what, LIMIT if last else LIMIT / PRESSES)
+        except TestFailure:
+            if last or not lost():
+                raise
+        finally:
+            release()
+        print(f"{again}; pressed again", file=sys.stderr)
 
 
 class Program:
@@ -283,40 +305,24 @@ class Program:
             # then still closes the menu before it shows, or the press reaches no window: the
             # program then sits idle with no menu, and the user presses F10 again, as the test
             # does while no part of the menu shows (a second press would close a shown one).
-            attempts = 3
-            for attempt in range(1, attempts + 1):
-                self.xdotool("keydown", "F10")
-                try:
-                    items = wait_for(shown_items, f"F10 to open the menu {menu!r}",
-                                     LIMIT if attempt == attempts else LIMIT / attempts)
-                    break
-                except TestFailure:
-                    if attempt == attempts or any_item_shown():
-                        raise
-                finally:
-                    self.xdotool("keyup", "F10")
-                print(f"F10 showed no menu {menu!r} within {LIMIT / attempts:.0f} s; pressed "
-                      "again", file=sys.stderr)
+            items = press_until(lambda: self.xdotool("keydown", "F10"), shown_items,
+                                f"F10 to open the menu {menu!r}",
+                                lost=lambda: not any_item_shown(),
+                                again=f"F10 showed no menu {menu!r} within "
+                                      f"{LIMIT / PRESSES:.0f} s",
+                                release=lambda: self.xdotool("keyup", "F10"))
             names = [entry.name for entry in items]
             if item not in names:
                 raise TestFailure(f"the menu {menu!r} shows {names}, not {item!r}")
             for previous, entry in zip(items, items[1:names.index(item) + 1]):
                 # A Down that weston drops on a busy machine leaves the item before focused:
                 # pressed again, as a user would; one that went further fails the test.
-                for attempt in range(1, attempts + 1):
-                    self.key("Down")
-                    try:
-                        wait_for(lambda entry=entry: self.has_state(entry,
-                                                                    self.atspi.STATE_FOCUSED),
-                                 f"Down to reach {entry.name!r} in the menu {menu!r}",
-                                 LIMIT if attempt == attempts else LIMIT / attempts)
-                        break
-                    except TestFailure:
-                        if attempt == attempts or not self.has_state(previous,
-                                                                     self.atspi.STATE_FOCUSED):
-                            raise
-                    print(f"Down left {previous.name!r} focused in the menu {menu!r}; pressed "
-                          "again", file=sys.stderr)
+                press_until(lambda: self.key("Down"),
+                            lambda entry=entry: self.has_state(entry, self.atspi.STATE_FOCUSED),
+                            f"Down to reach {entry.name!r} in the menu {menu!r}",
+                            lost=lambda previous=previous: self.has_state(
+                                previous, self.atspi.STATE_FOCUSED),
+                            again=f"Down left {previous.name!r} focused in the menu {menu!r}")
             self.key("Return")
             return
         self.click(menu_title)
@@ -489,11 +495,8 @@ def threads_of(pid):
                     fields[name] = entry.read().strip()
             except OSError as error:
                 fields[name] = error.strerror
-        try:
-            with open(f"/proc/{pid}/task/{tid}/stat", encoding="ascii", errors="replace") as stat:
-                state = stat.read().rsplit(")", 1)[1].split()[0]
-        except (OSError, IndexError):
-            state = "?"
+        stat = stat_fields(f"/proc/{pid}/task/{tid}/stat")
+        state = stat[0] if stat else "?"
         lines.append(f"  thread {tid} {fields['comm']!r}: state {state}, waiting in "
                      f"{fields['wchan'] or '-'}, system call {fields['syscall']}")
     return "\n".join(lines)
