@@ -42,6 +42,11 @@ qreal chipWidth(qreal unit, qsizetype digits)
     return (ChipDigits::width(static_cast<int>(digits)) + 2) * unit;
 }
 
+qreal chipHeight(qreal unit)
+{
+    return (ChipDigits::Height + 2) * unit;
+}
+
 // The code a chip shows: the one a control picture stands for, or the character's own.
 char32_t chipCode(char32_t character)
 {
@@ -90,6 +95,9 @@ struct Layout
     QList<Piece> pieces;
     qreal width = 0;
     bool hasChips = false;
+    // The chips' unit in the font, and the top of their patches from the text's top.
+    qreal unit = 1;
+    qreal chipTop = 0;
 };
 
 Layout layOut(const QFont &font, const QString &text)
@@ -97,6 +105,8 @@ Layout layOut(const QFont &font, const QString &text)
     const QFontMetricsF metrics(font);
     const qreal unit = chipUnit(metrics);
     Layout layout;
+    layout.unit = unit;
+    layout.chipTop = std::round(metrics.ascent() - metrics.capHeight() / 2 - chipHeight(unit) / 2);
     qreal x = 0;
     QString run;
     const auto endRun = [&] {
@@ -145,8 +155,9 @@ struct Narrowing
     qreal squeeze = 1;
 };
 
-Narrowing narrowing(const Layout &layout, qreal room, qreal unit)
+Narrowing narrowing(const Layout &layout, qreal room)
 {
+    const qreal unit = layout.unit;
     qreal patches = 0;
     qreal gaps = 0;
     for (const Piece &piece : layout.pieces) {
@@ -170,18 +181,17 @@ Narrowing narrowing(const Layout &layout, qreal room, qreal unit)
     return result;
 }
 
-// Draws the chip for `digits` with its left edge at `left` in the painter's coordinates, in the
-// text colour with its digits in `background`. It goes by the device's own pixels: the patch is
-// snapped to them, and each pixel of the digits' patterns is a square of as many whole device
-// pixels as a unit spans, so that a scaled screen shows the digits as sharp as an unscaled one,
-// a little apart from the patch's edges where the scale is not whole. Only a painter narrowed to
-// less than a device pixel a unit draws them narrower than that, smoothed.
-void drawChip(QPainter &painter, const QString &digits, qreal left, const QColor &background)
+// Draws the chip for `digits` of a text laid out as `layout` with its left edge at `left` in the
+// painter's coordinates, in the text colour with its digits in `background`. It goes by the
+// device's own pixels: the patch is snapped to them, and each pixel of the digits' patterns is a
+// square of as many whole device pixels as a unit spans, so that a scaled screen shows the digits
+// as sharp as an unscaled one, a little apart from the patch's edges where the scale is not whole.
+// Only a painter narrowed to less than a device pixel a unit draws them narrower than that,
+// smoothed.
+void drawChip(QPainter &painter, const Layout &layout, const QString &digits, qreal left,
+              const QColor &background)
 {
-    const QFontMetricsF metrics(painter.font());
-    const qreal unit = chipUnit(metrics);
-    const qreal height = (ChipDigits::Height + 2) * unit;
-    const qreal top = std::round(metrics.ascent() - metrics.capHeight() / 2 - height / 2);
+    const qreal unit = layout.unit;
     const QTransform toDevice = painter.deviceTransform();
     const QTransform fromDevice = toDevice.inverted();
     // A hair below a whole number of device pixels, from the transform's rounding, counts as it.
@@ -190,8 +200,8 @@ void drawChip(QPainter &painter, const QString &digits, qreal left, const QColor
     const qreal pixelWidth = wholePixels(unit * std::abs(toDevice.m11()));
     const qreal pixelHeight = std::max<qreal>(1, wholePixels(unit * std::abs(toDevice.m22())));
     const bool smoothed = pixelWidth < 1;
-    const QRectF mapped
-        = toDevice.mapRect(QRectF(left, top, chipWidth(unit, digits.size()), height));
+    const QRectF mapped = toDevice.mapRect(
+        QRectF(left, layout.chipTop, chipWidth(unit, digits.size()), chipHeight(unit)));
     const auto snap = [](qreal edge) { return static_cast<qreal>(qRound(edge)); };
     QRectF patch(QPointF(snap(mapped.left()), snap(mapped.top())),
                  QPointF(snap(mapped.right()), snap(mapped.bottom())));
@@ -261,14 +271,14 @@ void drawCellText(QPainter &painter, const QRect &rect, const QString &text,
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(rect.topLeft());
-    const qreal unit = chipUnit(QFontMetricsF(painter.font()));
-    const Narrowing narrow = narrowed ? narrowing(layout, rect.width(), unit) : Narrowing {};
+    const qreal unit = layout.unit;
+    const Narrowing narrow = narrowed ? narrowing(layout, rect.width()) : Narrowing {};
     painter.scale(narrow.squeeze, 1);
     const qreal height = rect.height();
     qreal x = 0;
     for (const Piece &piece : layout.pieces) {
         if (piece.chip) {
-            drawChip(painter, piece.text, x, background);
+            drawChip(painter, layout, piece.text, x, background);
             const qreal patch = chipWidth(unit, piece.text.size());
             x += patch + (piece.width - patch) * narrow.gaps;
             continue;
