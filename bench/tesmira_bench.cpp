@@ -159,7 +159,7 @@ int dragThumbAcross(tesmira::TrackBar &bar)
 // Moves the track bar as the program does, which runs the page display there.
 void showPageAt(FormFixture &f, qint64 pageStart)
 {
-    tesmira::guarded([&] { f.form->TrackBar->setPosition(pageStart); });
+    tesmira::guarded([&] { f.moveTrackBarTo(pageStart); });
 }
 
 // Selects offset 1 on the page at 0 and opens its cell's editor, so that the single write puts
@@ -168,8 +168,8 @@ void prepareWrites(FormFixture &f)
 {
     showPageAt(f, 0);
     f.clickCell(2, 1);
-    f.form->StringGrid->setFocus();
-    QTest::keyClick(f.form->StringGrid, Qt::Key_Return);
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_Return);
 }
 
 // The child process for one file: opens it, pages it (End, Home, a drag of the thumb across the
@@ -186,12 +186,12 @@ int runPeakMemoryCase(int argc, char **argv, const QString &path)
     f.open(path);
     f.trackBarKey(Qt::Key_End);
     f.trackBarKey(Qt::Key_Home);
-    dragThumbAcross(*f.form->TrackBar);
+    dragThumbAcross(*f.trackBar());
     const double paging = peakResidentMiB();
     prepareWrites(f);
     const bool resetAgain = resetPeakResident();
-    QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-    QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+    QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
+    QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
     const double writing = peakResidentMiB();
     if (!reset || !resetAgain || !f.answerer.boxes.isEmpty()) {
         std::fprintf(stderr, "%s\n",
@@ -299,7 +299,7 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
         const FormFixture &opening = *m_forms[std::size_t(size)];
         for (const auto &f : m_forms)
             f->answerer.fileAnswers = QStringList {path(size)};
-        opening.form->N2->trigger();
+        opening.openItem()->trigger();
         for (const auto &f : m_forms)
             f->answerer.fileAnswers.clear();
     }
@@ -334,7 +334,7 @@ void BenchTesmira::initTestCase()
     }
     forEachSize([this](int size, const FormFixture &f) {
         openFile(size);
-        QCOMPARE(f.form->TrackBar->Max(), fileSizes[std::size_t(size)].bytes - 1);
+        QCOMPARE(f.trackBarMax(), fileSizes[std::size_t(size)].bytes - 1);
     });
     verifyNoErrorBox();
 }
@@ -382,7 +382,7 @@ void BenchTesmira::openCommand()
     QObject scope;
     Stopwatch sinceAccepted;
     forEachSize([&](int, const FormFixture &f) {
-        connect(f.form->OpenDialog->dialog(), &QDialog::accepted, &scope,
+        connect(f.openDialog()->dialog(), &QDialog::accepted, &scope,
                 [&] { sinceAccepted = Stopwatch(); });
     });
     QBENCHMARK
@@ -423,8 +423,8 @@ void BenchTesmira::pageDisplay()
     {
         forEachSize(
             [&row](int size, const FormFixture &f) {
-                tesmira::TrackBar *bar = f.form->TrackBar;
-                measure(row, size, [bar] { tesmira::guarded([bar] { bar->OnChange(); }); });
+                tesmira::TrackRange &range = f.trackBar()->range();
+                measure(row, size, [&range] { tesmira::guarded([&range] { range.OnChange(); }); });
             },
             roundsPerIteration);
     }
@@ -493,8 +493,8 @@ void BenchTesmira::repaint()
     {
         forEachSize(
             [&row, grid](int size, FormFixture &f) {
-                QWidget *widget = grid ? f.form->StringGrid->viewport()
-                                       : static_cast<QWidget *>(f.form->TrackBar);
+                QWidget *widget
+                    = grid ? f.grid()->viewport() : static_cast<QWidget *>(f.trackBar());
                 measure(row, size, [widget] { widget->repaint(); });
             },
             roundsPerIteration);
@@ -522,7 +522,7 @@ void BenchTesmira::writeCommands()
     {
         forEachSize(
             [&row, wholePage](int size, const FormFixture &f) {
-                QPushButton *button = wholePage ? f.form->WritePageButton : f.form->WriteByteButton;
+                QPushButton *button = wholePage ? f.writePageButton() : f.writeByteButton();
                 measure(row, size, [button] { QTest::mouseClick(button, Qt::LeftButton); });
             },
             roundsPerIteration);
@@ -540,10 +540,11 @@ void BenchTesmira::thumbDrag()
     // Too long a run for an adaptive benchmark loop: a few whole drags, the sizes in turns.
     forEachSize(
         [&](int size, FormFixture &f) {
-            tesmira::TrackBar *bar = f.form->TrackBar;
-            const auto pageDisplay = bar->OnChange;
+            tesmira::TrackBar *bar = f.trackBar();
+            tesmira::TrackRange &range = bar->range();
+            const auto pageDisplay = range.OnChange;
             int pageDisplays = 0;
-            bar->OnChange = [&] {
+            range.OnChange = [&] {
                 ++pageDisplays;
                 pageDisplay();
             };
@@ -553,8 +554,8 @@ void BenchTesmira::thumbDrag()
             const int moves = dragThumbAcross(*bar);
             rate.add(size, moves * 1000.0 / watch.milliseconds());
             runs.add(size, double(pageDisplays) / moves);
-            bar->OnChange = pageDisplay;
-            QCOMPARE(bar->Position(), pageAt(Place::End, fileSizes[std::size_t(size)].bytes));
+            range.OnChange = pageDisplay;
+            QCOMPARE(range.Position(), pageAt(Place::End, fileSizes[std::size_t(size)].bytes));
         },
         dragRounds);
     verifyNoErrorBox();

@@ -69,11 +69,11 @@ QMimeData *carried(Carried what, FormFixture &f)
 }
 
 // The middle of the grid's cell at `col`, `row`, in the window's coordinates.
-QPoint overCell(const tesmira::TMainForm &form, int col, int row)
+QPoint overCell(const testing::FormFixture &f, int col, int row)
 {
-    const tesmira::StringGrid &grid = *form.StringGrid;
+    const tesmira::StringGrid &grid = *f.grid();
     const QRect cell = grid.visualRect(grid.model()->index(row, col));
-    return grid.viewport()->mapTo(&form, cell.center());
+    return grid.viewport()->mapTo(f.form.get(), cell.center());
 }
 
 // A drag entering the window at `place` and moving there, then dropped when the window accepted
@@ -149,11 +149,11 @@ private slots:
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
         TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(path, 300));
         QCOMPARE(f.page(), shownLetters(300));
-        QVERIFY(f.form->TrackBar->isEnabled());
-        QCOMPARE(f.form->TrackBar->Max(), 299);
-        QCOMPARE(f.form->TrackBar->Position(), 0);
-        QCOMPARE(f.form->TrackBar->PageSize(), 32);
-        QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(path));
+        QVERIFY(f.trackBar()->isEnabled());
+        QCOMPARE(f.trackBarMax(), 299);
+        QCOMPARE(f.trackBarPosition(), 0);
+        QCOMPARE(f.trackBar()->PageSize(), 32);
+        QCOMPARE(f.openDialog()->FileName, QDir::toNativeSeparators(path));
         QCOMPARE(f.answerer.texts(), QStringList());
     }
 
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(box.title, tesmira::applicationTitle());
         QCOMPARE(box.owner.data(), f.form.get());
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
-        QVERIFY(!f.form->TrackBar->isEnabled());
+        QVERIFY(!f.trackBar()->isEnabled());
         QCOMPARE(f.row(1), QStringList(tesmira::StringGrid::ColCount, QString()));
     }
 
@@ -202,7 +202,7 @@ private slots:
         const auto page = f.page();
         const std::unique_ptr<QMimeData> data(carried(what, f));
 
-        const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(*f.form, 3, 2),
+        const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(f, 3, 2),
                                                 Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
         QCOMPARE(outcome.enterAccepted, taken);
         QCOMPARE(outcome.dropAccepted, taken);
@@ -213,8 +213,8 @@ private slots:
         if (what == Carried::OneFile) {
             TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
             QCOMPARE(f.page(), shownLetters(300));
-            QCOMPARE(f.form->TrackBar->Max(), 299);
-            QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
+            QCOMPARE(f.trackBarMax(), 299);
+            QCOMPARE(f.openDialog()->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
         } else {
             QCOMPARE(f.form->windowTitle(), openedCaption(first, 40));
             QCOMPARE(f.page(), page);
@@ -244,7 +244,7 @@ private slots:
         tesmira::acceptFileDrops(*f.form);
         const std::unique_ptr<QMimeData> data(carried(Carried::OneFile, f));
         const DropOutcome outcome
-            = dragAndDrop(*f.form, *data, overCell(*f.form, 1, 1), Qt::DropActions(offered));
+            = dragAndDrop(*f.form, *data, overCell(f, 1, 1), Qt::DropActions(offered));
         QCOMPARE(outcome.dropAccepted, action != Qt::IgnoreAction);
         if (outcome.dropAccepted)
             QCOMPARE(int(outcome.action), action);
@@ -266,8 +266,7 @@ private slots:
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor != nullptr);
         const std::unique_ptr<QMimeData> data(carried(Carried::OneFile, f));
-        const DropOutcome outcome
-            = dragAndDrop(*f.form, *data, overCell(*f.form, 3, 2), Qt::CopyAction);
+        const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(f, 3, 2), Qt::CopyAction);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(editor->text(), QStringLiteral("7"));
         TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/data_file.hpp"
+#include "page/page_model.hpp"
 
 #include <QMainWindow>
 
@@ -18,13 +19,13 @@ namespace tesmira {
 class FileDialog;
 class PageColumns;
 class ScreenReaderSpeech;
-class ShownPage;
 class StringGrid;
 class TrackBar;
 
 // The program's one window: a page of the open file in the grid, the track bar beside it that
 // pages through the file, the two labels saying which byte the single write changes and to what,
-// and the two write buttons. It also holds the open file and the values the handlers share.
+// and the two write buttons; each control carries its name as its object name. It also holds the
+// open file and the values the handlers share.
 // Every handler receives the object that raised its event as Sender and does not use it.
 class TMainForm : public QMainWindow
 {
@@ -90,8 +91,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The page on show as the track bar and the grid hold it.
-    std::unique_ptr<ShownPage> m_shownPage;
+    // The page on show, kept once: the track bar shows its range, the grid its cells.
+    PageModel m_page;
+
     // Keeps the grid's cells wide enough for what the page display writes.
     std::unique_ptr<PageColumns> m_pageColumns;
     // Tells a screen reader what the controls' own events do not.
