@@ -554,10 +554,10 @@ private slots:
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() / 2));
         QCOMPARE(f.answerer.texts().value(0), QStringLiteral("Read beyond end of file."));
         const qsizetype shown = f.answerer.boxes.size();
-        const qint64 position = f.trackBarPosition();
+        const qint64 position = bar->range().Position();
 
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() - 5));
-        QCOMPARE(f.trackBarPosition(), position);
+        QCOMPARE(bar->range().Position(), position);
         QCOMPARE(f.answerer.boxes.size(), shown);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.x(), bar->height() - 5));
     }
