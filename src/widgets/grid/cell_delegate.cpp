@@ -207,13 +207,13 @@ bool CellDelegate::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_editor)
         return QAbstractItemDelegate::eventFilter(watched, event);
     bool consumed = false;
-    guarded([&] { editorEvent(event, consumed); });
+    guarded([&] { handleEditorEvent(event, consumed); });
     return consumed;
 }
 
 // `consumed` is settled before any call is made, so a failing one does not let the key through
 // to the editor and back to the view.
-void CellDelegate::editorEvent(QEvent *event, bool &consumed)
+void CellDelegate::handleEditorEvent(QEvent *event, bool &consumed)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride:

@@ -82,7 +82,7 @@ protected:
 private:
     // Shows the text of the edited cell, as getEditText leaves it. Throws what getEditText throws.
     void fill(const QModelIndex &index) const;
-    void editorEvent(QEvent *event, bool &consumed);
+    void handleEditorEvent(QEvent *event, bool &consumed);
 
     QAbstractItemView *m_view;
     EditorCalls m_calls;
