@@ -16,6 +16,8 @@ import tty
 from waiting import LIMIT, TestFailure, wait_for
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*\{")
+# A line of Orca's debug log, which begins with the time; the rest is what Orca prints itself.
+DEBUG_LINE = re.compile(r"\d\d:\d\d:\d\d\.\d+ - ")
 # Orca is busy with an event as long as it keeps writing its log.
 QUIET = 0.4
 
@@ -45,6 +47,34 @@ def says(utterance, text):
     says "slider 0.", and names a table after its size)."""
     heard, expected = plain(utterance), plain(text)
     return heard == expected or heard.startswith(expected + " ")
+
+
+def other_orcas():
+    """The Orcas this user runs already, as "pid (command line)": Orca starts only once per user,
+    whatever desktop session the other one serves, and ends at once, with code 1, beside one."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/comm", encoding="utf-8", errors="replace") as comm:
+                name = comm.read().strip()
+            if name != "orca" or os.stat(f"/proc/{entry}").st_uid != os.getuid():
+                continue
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                words = cmdline.read().decode(errors="replace").replace("\0", " ").split()
+        except OSError:
+            continue
+        found.append(f"{entry} ({' '.join(words)})")
+    return found
+
+
+def check_no_other_orca():
+    """Fails at once, in one line, when this user runs an Orca already."""
+    running = other_orcas()
+    if running:
+        raise TestFailure("Orca cannot start: this user runs another Orca, pid "
+                          f"{', '.join(running)}")
 
 
 class Orca:
@@ -85,13 +115,29 @@ class Orca:
         self._master = master
         threading.Thread(target=self._read, daemon=True).start()
         try:
-            wait_for(lambda: "Screen reader on." in self.said(), "Orca to start speaking")
+            wait_for(self._started, "Orca to start speaking")
         except TestFailure as failure:
-            state = "still running" if self.process.poll() is None \
-                else f"ended with code {self.process.returncode}"
+            if self.process.poll() is not None:
+                raise
             tail = "\n".join(self.log()[-40:]) or "(nothing)"
-            raise TestFailure(f"{failure}; Orca is {state}; the end of its debug log:\n"
+            raise TestFailure(f"{failure}; Orca is still running; the end of its debug log:\n"
                               f"{tail}") from None
+
+    def _started(self):
+        """Whether Orca has started speaking; fails at once, in one line, when it has ended."""
+        if "Screen reader on." in self.said():
+            return True
+        if self.process.poll() is not None:
+            # What it printed itself, apart from its debug log's timed lines, says why; another
+            # Orca of this user is the usual reason.
+            printed = [line.strip() for line in self.log()
+                       if line.strip() and not DEBUG_LINE.match(line)]
+            reason = " ".join(printed) or "it printed nothing"
+            running = other_orcas()
+            beside = f" (this user runs another Orca, pid {', '.join(running)})" if running else ""
+            raise TestFailure(f"Orca ended at its start with code {self.process.returncode}: "
+                              f"{reason}{beside}")
+        return False
 
     def close(self):
         """Ends Orca, then speech-dispatcher and the speech module it started."""
