@@ -44,18 +44,23 @@ public:
     CellDelegate(QAbstractItemView *view, EditorCalls calls);
     ~CellDelegate() override;
 
+    // Draws a cell.
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // A cell's size before the grid sets it.
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const override;
 
+    // Hands out the one line edit.
     [[nodiscard]] QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const override;
     // Fills the editor when it opens; Qt's later calls, at each change of the cell's data, leave
     // it alone (the cell's own typed text, or the program's, which refill() brings).
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    // Commits the editor's text: stored as typed, then setEditText raised.
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    // Lays the editor over its cell.
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
     // Keeps the one editor for the next opening.
