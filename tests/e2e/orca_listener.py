@@ -9,6 +9,8 @@ output and names that as its debug file.
 
 import os
 import re
+import sys
+import tempfile
 import threading
 import time
 import tty
@@ -18,6 +20,10 @@ from waiting import LIMIT, TestFailure, wait_for
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*\{")
 # A line of Orca's debug log, which begins with the time; the rest is what Orca prints itself.
 DEBUG_LINE = re.compile(r"\d\d:\d\d:\d\d\.\d+ - ")
+# The preferences folder that an Orca of this test is given, in its session's folder.
+SESSION_PREFS = f"--user-prefs {tempfile.gettempdir()}/tesmira-e2e-"
+# How long another run of this test may keep its Orca: the whole of that run, on a busy machine.
+OTHER_RUN_LIMIT = 5 * LIMIT
 # Orca is busy with an event as long as it keeps writing its log.
 QUIET = 0.4
 
@@ -70,8 +76,17 @@ def other_orcas():
 
 
 def check_no_other_orca():
-    """Fails at once, in one line, when this user runs an Orca already."""
+    """Makes sure that this user runs no other Orca, which would keep this one from starting.
+    Another run of this test (its Orca's preferences in a session folder of the tests') ends its
+    Orca within its own run: that one is named in one line and waited for. Any other Orca, such as
+    the user's own screen reader, fails the test at once, in one line naming it."""
     running = other_orcas()
+    if running and all(SESSION_PREFS in orca for orca in running):
+        print(f"waiting for another run's Orca to end, pid {', '.join(running)}",
+              file=sys.stderr)
+        wait_for(lambda: not [orca for orca in other_orcas() if SESSION_PREFS in orca],
+                 "the other run's Orca to end", OTHER_RUN_LIMIT)
+        running = other_orcas()
     if running:
         raise TestFailure("Orca cannot start: this user runs another Orca, pid "
                           f"{', '.join(running)}")
