@@ -67,6 +67,7 @@ private slots:
     void keysMoveCurrentCell();
     void otherKeysChangeNothing_data();
     void otherKeysChangeNothing();
+    void keysBypassInputMethods();
     void shiftStretchesHighlightedRange();
     void refusedSelectionKeepsCell();
     void clickSelectsCellOrOpensEditor_data();
@@ -439,6 +440,21 @@ void TestStringGrid::otherKeysChangeNothing()
     QCOMPARE(m_cells->text(2, 2), QStringLiteral("3A"));
     QCOMPARE(m_grid->Col(), 2);
     QCOMPARE(m_grid->Row(), 2);
+}
+
+// A key typed on the grid reaches it as a key press, which opens the editor, whatever input method
+// the desktop runs: Qt would hand it to the input method over an editable cell, and the grid would
+// never see it. The editor itself takes the input method's text.
+void TestStringGrid::keysBypassInputMethods()
+{
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
+    pressKey(Qt::Key_Right);
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
+    m_button->setFocus();
+    m_grid->setFocus();
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
+    pressKey(Qt::Key_Return);
+    QVERIFY(m_grid->InplaceEditor()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void TestStringGrid::shiftStretchesHighlightedRange()
