@@ -36,7 +36,7 @@ QString byteName(int byte)
 }
 
 // The text column's cell showing one byte, as the window draws it.
-QImage byteCell(StringGrid &grid, int byte)
+QImage byteCell(const StringGrid &grid, int byte)
 {
     grid.cells().setText(textColumn, row,
                          tesmira::characterOfByte(static_cast<std::uint8_t>(byte)));
@@ -328,7 +328,7 @@ void TestCellPainter::bytesWithoutGlyphTellApart()
 void TestCellPainter::softHyphenShows()
 {
     FormFixture f;
-    StringGrid &grid = *f.grid();
+    const StringGrid &grid = *f.grid();
     const QImage image = byteCell(grid, 0xAD);
     QVERIFY(testing::inkRight(image, testing::backgroundOf(grid, textColumn, row).rgb()) >= 0);
     QVERIFY(image != byteCell(grid, ' '));

@@ -214,6 +214,7 @@ private slots:
         QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readBytes(path), twentyBytes);
+        // cppcheck-suppress knownConditionTrueFalse ; the click's page display filled it again
         QCOMPARE(f.page(), page);
     }
 
