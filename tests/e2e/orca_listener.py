@@ -24,6 +24,8 @@ DEBUG_LINE = re.compile(r"\d\d:\d\d:\d\d\.\d+ - ")
 SESSION_PREFS = f"--user-prefs {tempfile.gettempdir()}/tesmira-e2e-"
 # How long another run of this test may keep its Orca: the whole of that run, on a busy machine.
 OTHER_RUN_LIMIT = 5 * LIMIT
+# How other_orcas shows an Orca that is ending.
+ENDING = "ending"
 # How often Orca is started when another run's Orca keeps it from starting.
 STARTS = 3
 # Orca is busy with an event as long as it keeps writing its log.
@@ -59,7 +61,9 @@ def says(utterance, text):
 
 def other_orcas():
     """The Orcas this user runs already, as "pid (command line)": Orca starts only once per user,
-    whatever desktop session the other one serves, and ends at once, with code 1, beside one."""
+    whatever desktop session the other one serves, and ends at once, with code 1, beside one.
+    One that is ending, whose command line is gone already, or whose parent has yet to reap it,
+    counts until it is gone, as it does for Orca; it shows as "pid (ending)"."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) == os.getpid():
@@ -73,13 +77,14 @@ def other_orcas():
                 words = cmdline.read().decode(errors="replace").replace("\0", " ").split()
         except OSError:
             continue
-        found.append(f"{entry} ({' '.join(words)})")
+        found.append(f"{entry} ({' '.join(words) or ENDING})")
     return found
 
 
 def other_runs_only(orcas):
-    """Whether `orcas` (of other_orcas) are there and all of other runs of this test."""
-    return bool(orcas) and all(SESSION_PREFS in orca for orca in orcas)
+    """Whether `orcas` (of other_orcas) are there and all of other runs of this test, or ending."""
+    return bool(orcas) and all(SESSION_PREFS in orca or orca.endswith(f"({ENDING})")
+                               for orca in orcas)
 
 
 def check_no_other_orca():
@@ -91,8 +96,8 @@ def check_no_other_orca():
     if other_runs_only(running):
         print(f"waiting for another run's Orca to end, pid {', '.join(running)}",
               file=sys.stderr)
-        wait_for(lambda: not [orca for orca in other_orcas() if SESSION_PREFS in orca],
-                 "the other run's Orca to end", OTHER_RUN_LIMIT)
+        wait_for(lambda: not other_runs_only(other_orcas()), "the other run's Orca to end",
+                 OTHER_RUN_LIMIT)
         running = other_orcas()
     if running:
         raise TestFailure("Orca cannot start: this user runs another Orca, pid "
