@@ -13,17 +13,17 @@ const QString &PageCells::text(int col, int row) const
 
 void PageCells::setText(int col, int row, const QString &text)
 {
-    store(col, row, {text, false, false}, Change::Program);
+    store(col, row, text, false, false, Change::Program);
 }
 
 void PageCells::setPastTheEnd(int col, int row)
 {
-    store(col, row, {QStringLiteral(" "), false, true}, Change::Program);
+    store(col, row, QStringLiteral(" "), false, true, Change::Program);
 }
 
 void PageCells::setTypedText(int col, int row, const QString &text)
 {
-    store(col, row, {text, true, false}, Change::User);
+    store(col, row, text, true, false, Change::User);
 }
 
 bool PageCells::typed(int col, int row) const
@@ -62,9 +62,14 @@ PageCells::Cell &PageCells::at(int col, int row)
     return cellAt(m_cells, col, row);
 }
 
-void PageCells::store(int col, int row, const Cell &cell, Change change)
+void PageCells::store(int col, int row, const QString &text, bool typed, bool pastTheEnd,
+                      Change change)
 {
-    at(col, row) = cell;
+    // Each field set in place: the page display sets every cell of a page, each time it runs.
+    Cell &cell = at(col, row);
+    cell.text = text;
+    cell.typed = typed;
+    cell.pastTheEnd = pastTheEnd;
     raiseEvent(OnChange, col, row, change);
 }
 

@@ -58,7 +58,7 @@ private:
     static auto &cellAt(Cells &cells, int col, int row);
     [[nodiscard]] const Cell &at(int col, int row) const;
     [[nodiscard]] Cell &at(int col, int row);
-    void store(int col, int row, const Cell &cell, Change change);
+    void store(int col, int row, const QString &text, bool typed, bool pastTheEnd, Change change);
 
     std::array<std::array<Cell, PageGeometry::ColumnCount>, PageGeometry::RowCount> m_cells;
 };
