@@ -47,8 +47,8 @@ inline void failCalls(tesmira::DataFile &file, FailingCall kind, int failFrom, i
     failing::callsLeft = failFrom - 1;
     failing::error = error;
     tesmira::SystemCalls calls = tesmira::SystemCalls::posix();
-    calls.open = [](const char *path, int flags) {
-        const int handle = ::open(path, flags);
+    calls.openat = [](int folder, const char *path, int flags) {
+        const int handle = ::openat(folder, path, flags);
         if ((flags & O_ACCMODE) == O_RDWR)
             failing::openHandle = handle;
         return handle;

@@ -511,9 +511,11 @@ private slots:
         FormFixture f;
         f.open(largest.path());
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(),
+        // The whole caption; the title bar's own, shortened for its room, keeps the size too.
+        QCOMPARE(f.form->accessibleName(),
                  QStringLiteral("Открыт файл ") + largest.path()
                      + QStringLiteral(" размер 9223372036854775807 байт"));
+        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 9223372036854775807 байт")));
         QCOMPARE(f.form->TrackBar->Max(), testing::LargestFile::size - 1);
 
         f.trackBarKey(Qt::Key_End);
