@@ -221,6 +221,8 @@ private slots:
         QTest::newRow("zero-width characters")
             << QByteArray("a\u200B\u2060\uFEFF\u00AD\u200C\u200D.bin")
             << "a<U+200B><U+2060><U+FEFF><U+00AD><U+200C><U+200D>.bin";
+        QTest::newRow("format characters drawn as nothing")
+            << QByteArray("a\uFFF9b\uFFFBc") << "a<U+FFF9>b<U+FFFB>c";
         QTest::newRow("default-ignorable marks and fillers")
             << QByteArray("a\u034F\uFE0F\u3164\u115F\U000E0041\U000E0100")
             << "a<U+034F><U+FE0F><U+3164><U+115F><U+E0041><U+E0100>";

@@ -360,7 +360,7 @@ private slots:
         QTest::addColumn<QByteArray>("addresses");
         QTest::addColumn<QByteArray>("opened");
         QTest::addColumn<QString>("shown");
-        const QByteArray none;
+        const QByteArray none {};
         QTest::newRow("not UTF-8")
             << QByteArray("file://%1/%FF.bin\r\n") << QByteArray("\xFF.bin") << "<0xFF>.bin";
         QTest::newRow("localhost")

@@ -69,17 +69,18 @@ bool is(const NativeFileName &text, std::string_view ascii)
     return text.size() == ascii.size() && startsWith(text, ascii);
 }
 
-// The Qt option that `argument` is, if any; Qt reads "--style" as "-style".
-std::optional<QtOption> qtOption(const NativeFileName &argument)
+// Whether `argument` is one of Qt's options that takes the next argument as its value; none
+// when it is no option of Qt's. Qt reads "--style" as "-style".
+std::optional<bool> qtOptionTakesValue(const NativeFileName &argument)
 {
     const NativeFileName option = startsWith(argument, "--") ? argument.substr(1) : argument;
     for (const std::string_view joined : qtJoinedOptions) {
         if (startsWith(option, joined))
-            return QtOption {joined, false};
+            return false;
     }
     for (const QtOption &known : qtOptions) {
         if (is(option, known.name))
-            return known;
+            return known.takesValue;
     }
     return std::nullopt;
 }
@@ -167,10 +168,10 @@ CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
             help = true;
         } else if (is(argument, "-v") || is(argument, "--version")) {
             version = true;
-        } else if (const std::optional<QtOption> option = qtOption(argument)) {
+        } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
             // Qt takes the next argument as the value, whatever it is, as long as there is one.
             result.qtArguments.push_back(argument);
-            if (option->takesValue && index + 1 < arguments.size())
+            if (*takesValue && index + 1 < arguments.size())
                 result.qtArguments.push_back(arguments[++index]);
         } else if (!unknown) {
             unknown = argument;

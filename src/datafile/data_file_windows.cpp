@@ -24,9 +24,11 @@ void DataFile::open()
 {
     if (!readyToOpen())
         return;
-    // The name goes to the system as given: no "\\?\" prefix, so names of 260 characters and
-    // more are treated as the system treats them for any program. Should the name lead to a
-    // named pipe, its server may learn who the user is but may not act as the user.
+    // The name goes to the system as given: the program adds no "\\?\" prefix, so names of 260
+    // characters and more are treated as the system treats them for any program, and keeps one
+    // that it was given, with the trailing dots or spaces that only such a name can reach. Should
+    // the name lead to a named pipe, its server may learn who the user is but may not act as the
+    // user.
     const HANDLE handle = ::CreateFileW(
         m_name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,

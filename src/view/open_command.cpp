@@ -34,7 +34,7 @@ QString shortenedFileCaption(const NativeFileName &fileName, std::uint64_t fileL
                              const std::function<bool(const QString &)> &fits)
 {
     const QStringList parts = shownFileNameParts(wholeName(fileName));
-    const QString whole = captionNaming(parts.join(QString()), fileLength);
+    QString whole = captionNaming(parts.join(QString()), fileLength);
     if (fits(whole))
         return whole;
     // The most parts that fit, found by halving: a caption grows with every part kept.
