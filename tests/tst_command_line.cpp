@@ -3,6 +3,7 @@
 
 #include "app/application.hpp"
 #include "app/command_line.hpp"
+#include "native_name.hpp"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -18,28 +19,13 @@ using tesmira::CommandLine;
 
 Q_DECLARE_METATYPE(CommandLine::Kind)
 
+using testing::native;
+using testing::natives;
+
 namespace {
 
 // The variable that has this test program run the program's start-up with its arguments.
 constexpr const char *runProgramVariable = "TESMIRA_TEST_RUN_PROGRAM";
-
-// An argument given as UTF-8, or on Linux as any bytes, as the process receives it.
-tesmira::NativeFileName native(const QByteArray &argument)
-{
-#ifdef Q_OS_WIN
-    return QString::fromUtf8(argument).toStdWString();
-#else
-    return argument.toStdString();
-#endif
-}
-
-std::vector<tesmira::NativeFileName> natives(const QByteArrayList &arguments)
-{
-    std::vector<tesmira::NativeFileName> result;
-    for (const QByteArray &argument : arguments)
-        result.push_back(native(argument));
-    return result;
-}
 
 const QString usage = QStringLiteral("usage: tesmira [-h | --help] [-v | --version] [[--] FILE]\n");
 

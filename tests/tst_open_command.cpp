@@ -2,6 +2,7 @@
 // of the window's steps it reaches, with what.
 
 #include "datafile/data_file.hpp"
+#include "native_name.hpp"
 #include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
 #include "view/shown_name.hpp"
@@ -16,17 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using testing::native;
 
-// A name given as UTF-8, or on Linux as any bytes, as the system takes it.
-tesmira::NativeFileName native(const QByteArray &name)
-{
-#ifdef _WIN32
-    return QString::fromUtf8(name).toStdWString();
-#else
-    return name.toStdString();
-#endif
-}
+namespace {
 
 // The steps the Open reached, as "opened", "length N", "last N".
 QStringList openAndRecord(tesmira::DataFile &file, const QString &path, QString *failure)

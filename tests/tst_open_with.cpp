@@ -5,6 +5,7 @@
 
 #include "app/command_line.hpp"
 #include "app/open_with.hpp"
+#include "native_name.hpp"
 #include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
 
@@ -24,17 +25,9 @@
 
 using testing::FormFixture;
 
-namespace {
+using testing::native;
 
-// A name given as UTF-8, or on Linux as any bytes, as the system takes it.
-tesmira::NativeFileName native(const QByteArray &name)
-{
-#ifdef _WIN32
-    return QString::fromUtf8(name).toStdWString();
-#else
-    return name.toStdString();
-#endif
-}
+namespace {
 
 // Bytes 41h, 42h, ... 5Ah, 41h, ...: letters, so that every row's text is readable.
 QByteArray letters(qsizetype length)
