@@ -198,11 +198,13 @@ void prepareWrites(FormFixture &f)
 }
 
 // Types the texts that the first `count` byte cells of the page's first row show into them
-// again, as a user does, so that the page write writes those bytes back as they are.
+// again, as a user does, so that the page write writes those bytes back as they are; then lets
+// the window repaint, as it would before the user's click.
 void typeFirstCells(FormFixture &f, int count)
 {
     for (int col = 1; col <= count; ++col)
         f.typeInto(col, 1, f.cell(col, 1));
+    QCoreApplication::processEvents();
 }
 
 // The file layer's calls with the flush switched off, to time a write command without it.
