@@ -631,9 +631,7 @@ void BenchTesmira::writeCommands()
 
 void BenchTesmira::flushedWrites_data()
 {
-    QTest::addColumn<bool>("wholePage");
-    QTest::newRow("byte") << false;
-    QTest::newRow("page") << true;
+    writeCommands_data();
 }
 
 // Each write command on the build's disk and on tmpfs, as the user runs it and again with the

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -197,6 +198,39 @@ QString makeExt4(const QString &device)
     return {};
 }
 
+// ext4 on a loop device over a new sparse image file, mounted on a folder made for it.
+class Ext4Volume
+{
+public:
+    Ext4Volume(const QString &imagePath, qint64 size, const QString &folder)
+        : image(imagePath, size)
+        , m_loop(image)
+    {
+        if (!image.error.isEmpty()) {
+            error = image.error;
+        } else if (m_loop.device.isEmpty()) {
+            unavailable = QStringLiteral("no loop device can be attached: ") + m_loop.error;
+        } else {
+            error = makeExt4(m_loop.device);
+            if (error.isEmpty()) {
+                m_mount = std::make_unique<Mount>(m_loop.device, folder, "ext4", "");
+                error = m_mount->error;
+            }
+        }
+    }
+
+    // The path of `name` on the volume.
+    [[nodiscard]] QString path(const QString &name) const { return m_mount->path(name); }
+
+    const ImageFile image;
+    QString unavailable; // why the machine offers no loop device, empty when it does
+    QString error; // why the volume could not be made otherwise
+
+private:
+    const LoopDevice m_loop;
+    std::unique_ptr<Mount> m_mount;
+};
+
 // Writes `bytes` into a new file at `path`, sized `size` (a hole after the bytes), and has them
 // on the device before it returns.
 QString writeSynced(const QString &path, const QByteArray &bytes, qint64 size)
@@ -265,15 +299,12 @@ private slots:
     void bytesInTheImageAfterEachWrite()
     {
         QTemporaryDir scratch;
-        const ImageFile image(scratch.filePath(QStringLiteral("disk.img")), 32 * MiB);
-        QVERIFY2(image.error.isEmpty(), qPrintable(image.error));
-        const LoopDevice loop(image);
-        if (loop.device.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no loop device can be attached: ") + loop.error));
-        const QString made = makeExt4(loop.device);
-        QVERIFY2(made.isEmpty(), qPrintable(made));
-        const Mount volume(loop.device, scratch.filePath(QStringLiteral("volume")), "ext4", "");
+        const Ext4Volume volume(scratch.filePath(QStringLiteral("disk.img")), 32 * MiB,
+                                scratch.filePath(QStringLiteral("volume")));
+        if (!volume.unavailable.isEmpty())
+            QSKIP(qPrintable(volume.unavailable));
         QVERIFY2(volume.error.isEmpty(), qPrintable(volume.error));
+        const ImageFile &image = volume.image;
         const QString path = volume.path(QStringLiteral("data.bin"));
         const QByteArray bytes = testing::countingBytes(64 * 1024);
         const QString written = writeSynced(path, bytes, bytes.size());
@@ -324,14 +355,10 @@ private slots:
         const Mount backing(QStringLiteral("tmpfs"), scratch.filePath(QStringLiteral("backing")),
                             "tmpfs", "size=16m");
         QVERIFY2(backing.error.isEmpty(), qPrintable(backing.error));
-        const ImageFile image(backing.path(QStringLiteral("thin.img")), 64 * MiB);
-        QVERIFY2(image.error.isEmpty(), qPrintable(image.error));
-        const LoopDevice loop(image);
-        if (loop.device.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no loop device can be attached: ") + loop.error));
-        const QString made = makeExt4(loop.device);
-        QVERIFY2(made.isEmpty(), qPrintable(made));
-        const Mount volume(loop.device, scratch.filePath(QStringLiteral("volume")), "ext4", "");
+        const Ext4Volume volume(backing.path(QStringLiteral("thin.img")), 64 * MiB,
+                                scratch.filePath(QStringLiteral("volume")));
+        if (!volume.unavailable.isEmpty())
+            QSKIP(qPrintable(volume.unavailable));
         QVERIFY2(volume.error.isEmpty(), qPrintable(volume.error));
         const QString path = volume.path(QStringLiteral("holes.bin"));
         const QString written = writeSynced(path, testing::countingBytes(4096), MiB);
