@@ -29,6 +29,7 @@ using testing::FormFixture;
 
 namespace {
 
+constexpr qsizetype KiB = 1024;
 constexpr qint64 MiB = qint64 {1} << 20;
 
 // Why this process cannot mount file systems of its own; empty when it can.
@@ -271,7 +272,7 @@ QString fill(const Mount &volume)
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (handle == -1)
         return systemError("the filler");
-    const QByteArray chunk(64 * 1024, 'f');
+    const QByteArray chunk(64 * KiB, 'f');
     while (::write(handle, chunk.constData(), std::size_t(chunk.size())) > 0) { }
     const int error = errno;
     ::close(handle);
@@ -306,7 +307,7 @@ private slots:
         QVERIFY2(volume.error.isEmpty(), qPrintable(volume.error));
         const ImageFile &image = volume.image;
         const QString path = volume.path(QStringLiteral("data.bin"));
-        const QByteArray bytes = testing::countingBytes(64 * 1024);
+        const QByteArray bytes = testing::countingBytes(64 * KiB);
         const QString written = writeSynced(path, bytes, bytes.size());
         QVERIFY2(written.isEmpty(), qPrintable(written));
         const qint64 start = deviceOffset(path, 0);

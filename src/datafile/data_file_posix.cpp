@@ -189,8 +189,8 @@ void DataFile::writeRecord(std::uint8_t byte)
 
 void DataFile::flushToMedium() noexcept
 {
-    // fdatasync leaves out what reading the bytes back does not need (the times of access and
-    // change), which a hex editor's one-byte writes would otherwise pay a journal commit for.
+    // fdatasync, not fsync: the file's times are not needed to read the bytes back, and writing
+    // them out would cost every one-byte write a journal commit.
     if (withoutInterruptions([this] { return m_file.calls.fdatasync(m_file.handle); }) == -1
         && std::ranges::find(nothingToFlushErrors, errno) == nothingToFlushErrors.end())
         failWithSystemError();

@@ -21,8 +21,9 @@ namespace {
 
 // What FlushFileBuffers answers for an object that has nothing to flush: a driver or file system
 // without a flush (ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED) and a console, whose output is
-// never held back (ERROR_INVALID_HANDLE). The Open lets only disk files through, so the console
-// is here for completeness: a disk file's handle that is really invalid fails its write first.
+// never held back (ERROR_INVALID_HANDLE). The Open lets only disk files through, so no console
+// reaches the flush, and a disk file's handle that is really invalid fails its write first: the
+// last never hides a fault.
 constexpr std::array<DWORD, 3> nothingToFlushErrors {ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED,
                                                      ERROR_INVALID_HANDLE};
 
