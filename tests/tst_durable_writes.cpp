@@ -104,7 +104,7 @@ public:
             return;
         }
         // Another program may take the free device first: then the next free one is asked for.
-        for (int attempt = 0; attempt < 20 && m_handle == -1 && error.isEmpty(); ++attempt) {
+        for (int attempt = 0; attempt < 20 && error.isEmpty(); ++attempt) {
             const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
             if (number < 0) {
                 error = systemError("LOOP_CTL_GET_FREE");
@@ -112,19 +112,25 @@ public:
             }
             const QString path = QStringLiteral("/dev/loop%1").arg(number);
             const int handle = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+            if (handle == -1) {
+                error = systemError(qPrintable(path));
+                break;
+            }
             loop_config config = {};
             config.fd = static_cast<__u32>(image.handle());
             config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-            if (handle != -1 && ::ioctl(handle, LOOP_CONFIGURE, &config) == 0) {
+            if (::ioctl(handle, LOOP_CONFIGURE, &config) == 0) {
                 m_handle = handle;
                 device = path;
-            } else if (errno != EBUSY) {
-                error = systemError("LOOP_CONFIGURE");
+                break;
             }
-            if (handle != -1 && m_handle != handle)
-                ::close(handle);
+            if (errno != EBUSY)
+                error = systemError("LOOP_CONFIGURE");
+            ::close(handle);
         }
         ::close(control);
+        if (device.isEmpty() && error.isEmpty())
+            error = QStringLiteral("other programs took every free one first");
     }
     ~LoopDevice()
     {
@@ -374,7 +380,13 @@ private slots:
         QCOMPARE(f.cell(0, 1), QStringLiteral("080000h"));
         f.typeInto(2, 1, QStringLiteral("7e"));
         QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 112.")});
+        // The loop driver hands the tmpfs's ENOSPC up as it is on newer kernels (112, as a full
+        // disk); older ones make every failure of the backing file EIO (1117, a device fault).
+        const QStringList noRoom {QStringLiteral("I/O error 112."),
+                                  QStringLiteral("I/O error 1117.")};
+        QCOMPARE(f.answerer.boxes.size(), 1);
+        const QString message = f.answerer.texts().constFirst();
+        QVERIFY2(noRoom.contains(message), qPrintable(message));
         QCOMPARE(f.cell(2, 1), QStringLiteral("7e"));
 
         f.activate();
@@ -382,8 +394,7 @@ private slots:
         QCOMPARE(f.cell(0, 1), QStringLiteral("0C0000h"));
         f.typeInto(3, 1, QStringLiteral("7f"));
         QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
-        QCOMPARE(f.answerer.texts(),
-                 QStringList({QStringLiteral("I/O error 112."), QStringLiteral("I/O error 112.")}));
+        QCOMPARE(f.answerer.texts(), QStringList({message, message}));
         QCOMPARE(f.cell(3, 1), QStringLiteral("7f"));
     }
 };
