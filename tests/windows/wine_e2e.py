@@ -583,7 +583,9 @@ def check_dll_search(session, wine, folder, load_dll, planted):
     quit_with_alt_f4(program, "the program started among planted DLLs")
     opened = loaded_from(session.log("program.log"), windows_path(places["app"]))
     # The style's plugin is named as the Qt version names it.
-    styles = [f"styles\\{name}" for name in os.listdir(os.path.join(places["app"], "styles"))]
+    styles = [f"styles\\{name}" for name in os.listdir(os.path.join(folder, "styles"))]
+    if not styles:
+        raise TestFailure(f"{folder} holds no style")
     for expected in ("platforms\\qwindows.dll", *styles, "qt.conf"):
         if expected not in opened:
             raise TestFailure(f"the program did not load {expected} from its folder; it loaded "
