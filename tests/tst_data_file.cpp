@@ -60,7 +60,7 @@ enum class Fixture {
 // How the data file came to be without an open file.
 enum class Situation { Unbound, FailedOpen, FailedReopen };
 
-enum class Operation { Seek, Size, Read, Write };
+enum class Operation { Seek, Size, Read, Write, Flush };
 
 std::string encoded(const QString &path)
 {
@@ -123,6 +123,36 @@ ssize_t writeInterrupted(int fd, const void *buffer, size_t count)
         return -1;
     }
     return ::write(fd, buffer, count);
+}
+
+// The flush as the tests replace it: fails with `flushError` (the system's own flush when 0),
+// after `interruptionsLeft` interruptions, and counts its calls.
+int flushError = 0;
+int flushCalls = 0;
+
+int fdatasyncAnswering(int fd)
+{
+    ++flushCalls;
+    if (interruptionsLeft > 0) {
+        --interruptionsLeft;
+        errno = EINTR;
+        return -1;
+    }
+    if (flushError == 0)
+        return ::fdatasync(fd);
+    errno = flushError;
+    return -1;
+}
+
+// The system's calls with the flush replaced by fdatasyncAnswering, answering `error`.
+SystemCalls callsWithFlushAnswering(int error)
+{
+    flushError = error;
+    flushCalls = 0;
+    interruptionsLeft = 0;
+    SystemCalls calls = SystemCalls::posix();
+    calls.fdatasync = &fdatasyncAnswering;
+    return calls;
 }
 
 // A file that, when set, is renamed over the name about to be opened for writing, as another
@@ -317,6 +347,10 @@ private slots:
     void failingWrite_data();
     void failingWrite();
     void interruptedCallsAreRetried();
+    void flush_data();
+    void flush();
+    void noFlushWithNothingWritten();
+    void flushOfACharacterDevice();
 
     void twoOpensOfTheSameFile();
     void writesReachTheFileAtOnce();
@@ -701,6 +735,7 @@ void TestDataFile::operationsWithoutOpenFile_data()
         QTest::addRow("%s, read", name) << situation << Operation::Read << 103 << "I/O error 103";
         QTest::addRow("%s, write", name)
             << situation << Operation::Write << 5 << "File access denied";
+        QTest::addRow("%s, flush", name) << situation << Operation::Flush << 103 << "I/O error 103";
     }
 }
 
@@ -739,6 +774,9 @@ void TestDataFile::operationsWithoutOpenFile()
     }
     case Operation::Write:
         file.writeRecord('Q');
+        break;
+    case Operation::Flush:
+        file.flush();
         break;
     }
     QCOMPARE(ioOutcome(), (Outcome {code, message}));
@@ -1185,6 +1223,123 @@ void TestDataFile::interruptedCallsAreRetried()
     file.writeRecord('Q');
     QCOMPARE(ioOutcome(), Outcome {});
     QCOMPARE(fileBytes("data.bin"), QByteArray("abQ"));
+
+    calls = callsWithFlushAnswering(0);
+    file.setSystemCalls(calls);
+    interruptionsLeft = 2;
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 3);
+}
+
+void TestDataFile::flush_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("flushed") << 0 << Outcome {};
+    QTest::newRow("device fault (EIO)") << EIO << Outcome {1117, "I/O error 1117"};
+    QTest::newRow("no room left for the bytes (ENOSPC), as on a full thin volume")
+        << ENOSPC << Outcome {112, "I/O error 112"};
+    QTest::newRow("quota used up (EDQUOT), as on NFS") << EDQUOT << Outcome {112, "I/O error 112"};
+    // Not a read-only mount, which has nothing to flush and answers 0: a file system that turned
+    // itself read-only after an error, dropping what it held.
+    QTest::newRow("file system turned read-only (EROFS)")
+        << EROFS << Outcome {5, "File access denied"};
+    QTest::newRow("nothing to flush (EINVAL)") << EINVAL << Outcome {};
+    // EOPNOTSUPP is the same number on Linux.
+    QTest::newRow("no flush on this file system (ENOTSUP)") << ENOTSUP << Outcome {};
+}
+
+// A flush after a written byte: one call, its failure the pending code, reported once.
+void TestDataFile::flush()
+{
+    QFETCH(int, error);
+    QFETCH(Outcome, outcome);
+    DataFile file;
+    file.setSystemCalls(callsWithFlushAnswering(error));
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(1);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 0);
+
+    file.flush();
+    QCOMPARE(ioOutcome(), outcome);
+    QCOMPARE(flushCalls, 1);
+    QCOMPARE(fileBytes("data.bin"), QByteArray("aQc"));
+    // The system has answered for that byte: a second flush has nothing to ask about.
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 1);
+
+    // The next written byte is flushed again, and its failure reported again.
+    file.seek(2);
+    file.writeRecord('R');
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.flush();
+    QCOMPARE(ioOutcome(), outcome);
+    QCOMPARE(flushCalls, 2);
+}
+
+// No flush is asked for while no byte was written: after the Open, after a read, after a write
+// that the system refused, after a bind that forgets a written byte of the former file.
+void TestDataFile::noFlushWithNothingWritten()
+{
+    DataFile file;
+    SystemCalls calls = callsWithFlushAnswering(EIO);
+    file.setSystemCalls(calls);
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    std::uint8_t byte = 0;
+    file.seek(0);
+    file.readRecord(byte);
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    calls.write = &writeDiskFull;
+    file.setSystemCalls(calls);
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome().code, 112);
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    calls.write = SystemCalls::posix().write;
+    file.setSystemCalls(calls);
+    file.seek(0);
+    file.writeRecord('Q');
+    file.bind(createFile("other.bin", "xyz"));
+    file.open();
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 0);
+}
+
+// A character device takes the byte but has nothing to flush: the system's EINVAL is no failure.
+void TestDataFile::flushOfACharacterDevice()
+{
+    const char *device = "/dev/null";
+    const int handle = ::open(device, O_WRONLY | O_CLOEXEC);
+    QVERIFY(handle != -1);
+    errno = 0;
+    QCOMPARE(::fdatasync(handle), -1);
+    QCOMPARE(errno, EINVAL);
+    ::close(handle);
+
+    DataFile file;
+    file.setSystemCalls(callsWithFlushAnswering(0));
+    file.bind(device);
+    file.open();
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 1);
 }
 
 void TestDataFile::twoOpensOfTheSameFile()

@@ -29,6 +29,17 @@ void DataFile::bind(NativeFileName name)
     closeHandle();
     m_name = std::move(name);
     m_state = State::Closed;
+    m_unflushed = false;
+}
+
+void DataFile::flush()
+{
+    if (!isOpen(IoCode::NotOpen) || !m_unflushed)
+        return;
+    // Whatever the system answers, it has answered for these bytes: a failure is not repeated
+    // by the next flush, which the next write asks for again.
+    m_unflushed = false;
+    flushToMedium();
 }
 
 void DataFile::openChecked()
@@ -62,6 +73,19 @@ void DataFile::writeRecordChecked(std::uint8_t byte)
 {
     writeRecord(byte);
     ioCheck();
+}
+
+void DataFile::flushChecked()
+{
+    flush();
+    ioCheck();
+}
+
+void DataFile::settleWrite(bool succeeded, std::int64_t count) noexcept
+{
+    settleTransfer(succeeded, count, IoCode::ShortWrite);
+    if (succeeded && count > 0)
+        m_unflushed = true;
 }
 
 bool DataFile::readyToOpen() noexcept

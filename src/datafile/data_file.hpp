@@ -49,6 +49,13 @@ public:
     // longer names the open file (another program deleted, renamed or replaced it).
     void writeRecord(std::uint8_t byte);
 
+    // Asks the system to put the bytes written since the last flush on the medium and returns
+    // once it says they are there; makes no call when no byte was written since. An object with
+    // nothing to flush (a character device, a file system that answers it has none) counts as
+    // flushed. 103 when the file is not open; otherwise the system's code, reported once: the
+    // next flush asks only about the bytes written after this one.
+    void flush();
+
     // The same operations, each followed at once by the I/O check: a failure throws EInOutError
     // with its message and leaves no code pending.
     void openChecked();
@@ -56,11 +63,12 @@ public:
     void seekChecked(FileOffset record);
     [[nodiscard]] std::uint8_t readRecordChecked();
     void writeRecordChecked(std::uint8_t byte);
+    void flushChecked();
 
     [[nodiscard]] State state() const noexcept { return m_state; }
     [[nodiscard]] const NativeFileName &name() const noexcept { return m_name; }
 
-    // Replaces the system calls (tests of the Linux file layer only; Windows has none to replace).
+    // Replaces the system calls (tests of the file layer only; on Windows the flush alone).
     void setSystemCalls(const SystemCalls &calls) noexcept;
 
 private:
@@ -72,11 +80,19 @@ private:
     // Whether seek() may go ahead to `record`: the file is open and the system can position
     // there; otherwise the pending code says why not.
     [[nodiscard]] bool readyToSeek(FileOffset record) noexcept;
+    // Settles the pending code after the one-byte write call, and remembers a written byte for
+    // the next flush.
+    void settleWrite(bool succeeded, std::int64_t count) noexcept;
+    // The system's flush of the open file, its failure left as the pending code; each back end
+    // defines it.
+    void flushToMedium() noexcept;
     void closeHandle() noexcept;
 
     NativeFileName m_name;
     State m_state = State::Unbound;
     NativeFile m_file;
+    // A byte went to the system since the last flush or bind.
+    bool m_unflushed = false;
 };
 
 } // namespace tesmira

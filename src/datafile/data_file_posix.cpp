@@ -4,6 +4,8 @@
 #include "datafile/file_checks.hpp"
 #include "datafile/system_failure.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -30,6 +32,11 @@ auto withoutInterruptions(Call call)
         result = call();
     return result;
 }
+
+// What fdatasync answers for an object that has nothing to flush: a character device, a pipe or
+// socket (EINVAL), a file system that keeps nothing back or offers no flush (EINVAL, ENOTSUP;
+// EOPNOTSUPP is the same number on Linux, a distinct one elsewhere).
+constexpr std::array nothingToFlushErrors {EINVAL, ENOTSUP, EOPNOTSUPP};
 
 // The folder part of a path exists as a folder: everything before the last '/', the current
 // folder when there is none.
@@ -177,7 +184,16 @@ void DataFile::writeRecord(std::uint8_t byte)
     }
     const ssize_t count
         = withoutInterruptions([&] { return m_file.calls.write(m_file.handle, &byte, 1); });
-    settleTransfer(count != -1, count, IoCode::ShortWrite);
+    settleWrite(count != -1, count);
+}
+
+void DataFile::flushToMedium() noexcept
+{
+    // fdatasync, not fsync: the file's times are not needed to read the bytes back, and writing
+    // them out would cost every one-byte write a journal commit.
+    if (withoutInterruptions([this] { return m_file.calls.fdatasync(m_file.handle); }) == -1
+        && std::ranges::find(nothingToFlushErrors, errno) == nothingToFlushErrors.end())
+        failWithSystemError();
 }
 
 void DataFile::closeHandle() noexcept

@@ -10,9 +10,36 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
+
 namespace tesmira {
 
 static_assert(sizeof(void *) == sizeof(HANDLE), "a HANDLE is kept as a pointer");
+
+namespace {
+
+// What FlushFileBuffers answers for an object that has nothing to flush: a driver or file system
+// without a flush (ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED) and a console, whose output is
+// never held back (ERROR_INVALID_HANDLE). The Open lets only disk files through, so no console
+// reaches the flush, and a disk file's handle that is really invalid fails its write first: the
+// last never hides a fault.
+constexpr std::array<DWORD, 3> nothingToFlushErrors {ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED,
+                                                     ERROR_INVALID_HANDLE};
+
+} // namespace
+
+SystemCalls SystemCalls::win32() noexcept
+{
+    SystemCalls calls;
+    calls.flushFileBuffers = [](void *handle) { return ::FlushFileBuffers(handle) != FALSE; };
+    return calls;
+}
+
+void DataFile::setSystemCalls(const SystemCalls &calls) noexcept
+{
+    m_file.calls = calls;
+}
 
 // The system's own number for the call that just failed, as it stands.
 std::int32_t lastSystemError() noexcept
@@ -84,7 +111,14 @@ void DataFile::writeRecord(std::uint8_t byte)
         return;
     DWORD count = 0;
     const BOOL succeeded = ::WriteFile(m_file.handle, &byte, 1, &count, nullptr);
-    settleTransfer(succeeded != FALSE, count, IoCode::ShortWrite);
+    settleWrite(succeeded != FALSE, count);
+}
+
+void DataFile::flushToMedium() noexcept
+{
+    if (!m_file.calls.flushFileBuffers(m_file.handle)
+        && std::ranges::find(nothingToFlushErrors, ::GetLastError()) == nothingToFlushErrors.end())
+        failWithSystemError();
 }
 
 void DataFile::closeHandle() noexcept

@@ -19,6 +19,7 @@ struct SystemCalls
     off_t (*lseek)(int fd, off_t offset, int whence) = nullptr;
     ssize_t (*read)(int fd, void *buffer, std::size_t count) = nullptr;
     ssize_t (*write)(int fd, const void *buffer, std::size_t count) = nullptr;
+    int (*fdatasync)(int fd) = nullptr;
     // ioctl with a pointer argument, the only kind the file layer asks.
     int (*ioctl)(int fd, unsigned long request, void *argument) = nullptr;
 

@@ -17,6 +17,7 @@ SystemCalls SystemCalls::posix() noexcept
     calls.lseek = ::lseek;
     calls.read = ::read;
     calls.write = ::write;
+    calls.fdatasync = ::fdatasync;
     calls.ioctl = [](int fd, unsigned long request, void *argument) {
         return ::ioctl(fd, request, argument);
     };

@@ -78,6 +78,30 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+// The flush as the tests replace it: fails with `g_flushError` (the system's own flush when it
+// is ERROR_SUCCESS), and counts its calls.
+DWORD g_flushError = ERROR_SUCCESS;
+int g_flushCalls = 0;
+
+bool flushAnswering(void *handle)
+{
+    ++g_flushCalls;
+    if (g_flushError == ERROR_SUCCESS)
+        return ::FlushFileBuffers(handle) != FALSE;
+    ::SetLastError(g_flushError);
+    return false;
+}
+
+// A data file whose flush is flushAnswering, answering `error`.
+void answerFlushesWith(DataFile &data, DWORD error)
+{
+    g_flushError = error;
+    g_flushCalls = 0;
+    SystemCalls calls = SystemCalls::win32();
+    calls.flushFileBuffers = &flushAnswering;
+    data.setSystemCalls(calls);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
@@ -310,6 +334,71 @@ private slots:
             QCOMPARE(outcome, Outcome {});
         else
             QVERIFY2(outcome.code == 3 || outcome.code == 206, toString(outcome));
+    }
+
+    void flush_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("flushed") << int {ERROR_SUCCESS} << Outcome {};
+        QTest::newRow("a device fault") << int {ERROR_IO_DEVICE} << raised(1117);
+        QTest::newRow("disk full") << int {ERROR_DISK_FULL} << raised(112);
+        QTest::newRow("quota used up") << int {ERROR_NOT_ENOUGH_QUOTA} << raised(1816);
+        QTest::newRow("the medium write-protected since")
+            << int {ERROR_WRITE_PROTECT} << raised(19);
+        // Nothing to flush: a driver or file system without a flush, a console.
+        QTest::newRow("no flush here (ERROR_INVALID_FUNCTION)")
+            << int {ERROR_INVALID_FUNCTION} << Outcome {};
+        QTest::newRow("no flush here (ERROR_NOT_SUPPORTED)")
+            << int {ERROR_NOT_SUPPORTED} << Outcome {};
+        QTest::newRow("a console (ERROR_INVALID_HANDLE)")
+            << int {ERROR_INVALID_HANDLE} << Outcome {};
+    }
+
+    // A flush after a written byte: one call, its failure the pending code, reported once.
+    void flush()
+    {
+        QFETCH(int, error);
+        QFETCH(Outcome, outcome);
+        const QString path = file("flush.bin", "abc");
+        DataFile data;
+        answerFlushesWith(data, DWORD(error));
+        openAt(data, path);
+        data.seek(1);
+        data.writeRecord('Q');
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(g_flushCalls, 0);
+
+        data.flush();
+        QCOMPARE(ioOutcome(), outcome);
+        QCOMPARE(g_flushCalls, 1);
+        QCOMPARE(fileBytes(path), QByteArray("aQc"));
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(g_flushCalls, 1);
+    }
+
+    // No flush is asked for while no byte was written: after the Open, after a read, after a
+    // bind that forgets a written byte of the former file; without an open file, 103.
+    void noFlushWithNothingWritten()
+    {
+        DataFile data;
+        answerFlushesWith(data, ERROR_IO_DEVICE);
+        data.flush();
+        QCOMPARE(ioOutcome(), raised(103));
+        openAt(data, file("nothing.bin", "abc"));
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        std::uint8_t byte = 0;
+        data.seek(0);
+        data.readRecord(byte);
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        data.writeRecord('Q');
+        openAt(data, file("other.bin", "xyz"));
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(g_flushCalls, 0);
     }
 
     // Binding another file closes the former one's handle: nothing holds it any longer.
