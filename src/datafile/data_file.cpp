@@ -31,9 +31,9 @@ void DataFile::bind(NativeFileName name)
     m_state = State::Closed;
 }
 
-void DataFile::openChecked()
+void DataFile::openChecked(Access access)
 {
-    open();
+    open(access);
     ioCheck();
 }
 
@@ -83,6 +83,14 @@ bool DataFile::isOpen(std::int32_t codeWhenNot) noexcept
     if (m_state == State::Open)
         return true;
     setPendingIoCode(codeWhenNot);
+    return false;
+}
+
+bool DataFile::isOpenForWriting() noexcept
+{
+    if (m_state == State::Open && m_access == Access::ReadWrite)
+        return true;
+    setPendingIoCode(IoCode::AccessDenied);
     return false;
 }
 
