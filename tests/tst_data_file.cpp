@@ -29,6 +29,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,6 +105,15 @@ ssize_t writeOverQuota(int /*fd*/, const void * /*buffer*/, size_t /*count*/)
 {
     errno = EDQUOT;
     return -1;
+}
+
+// The write calls made through countedWrite.
+int g_writeCalls = 0;
+
+ssize_t countedWrite(int fd, const void *buffer, size_t count)
+{
+    ++g_writeCalls;
+    return ::write(fd, buffer, count);
 }
 
 int interruptionsLeft = 0;
@@ -188,6 +199,49 @@ enum class NameChange {
 
 // How a loop device is made read-only, if at all.
 enum class LoopSetting { ReadWrite, AttachedReadOnly, SetReadOnly };
+
+using Access = DataFile::Access;
+
+// A folder mounted again read-only at another place (mount --bind, then mount -o
+// remount,bind,ro), in a mount namespace of this thread's own: the mount is seen by nothing
+// outside this test process and goes with it, however the test ends. Needs root.
+class ReadOnlyMount
+{
+public:
+    ReadOnlyMount(const std::string &folder, const std::string &mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+        if (::geteuid() != 0) {
+            error = "a mount needs root, and this test runs as user " + std::to_string(::geteuid());
+            return;
+        }
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            error = std::string("no mount namespace of its own: ") + std::strerror(errno);
+            return;
+        }
+        if (::mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            error = std::string("mount --bind: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)
+            != 0)
+            error = std::string("mount -o remount,bind,ro: ") + std::strerror(errno);
+    }
+    ReadOnlyMount(const ReadOnlyMount &) = delete;
+    ReadOnlyMount &operator=(const ReadOnlyMount &) = delete;
+    ~ReadOnlyMount()
+    {
+        if (m_mounted && ::umount2(m_mountPoint.c_str(), MNT_DETACH) != 0)
+            qWarning("umount %s: %s", m_mountPoint.c_str(), std::strerror(errno));
+    }
+
+    std::string error; // why the mount could not be made; empty once it is
+private:
+    std::string m_mountPoint;
+    bool m_mounted = false;
+};
 
 // A loop device over a file, attached with losetup and detached when it goes.
 class LoopDevice
@@ -293,6 +347,7 @@ int writePastTheFileSizeLimit(const std::vector<std::string> &arguments)
 Q_DECLARE_METATYPE(Fixture)
 Q_DECLARE_METATYPE(NameChange)
 Q_DECLARE_METATYPE(LoopSetting)
+Q_DECLARE_METATYPE(Access)
 Q_DECLARE_METATYPE(Situation)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(ReadCall)
@@ -313,6 +368,7 @@ private slots:
     void openRunningExecutable();
     void openWithTooManyFilesOpen();
     void openOnlyDirectlyAfterBind();
+    void fifoWithAWaitingWriter_data();
     void fifoWithAWaitingWriter();
     void relativeNames_data();
     void relativeNames();
@@ -321,6 +377,10 @@ private slots:
     void openWithoutProc();
     void blockDevice_data();
     void blockDevice();
+    void openForReadingOnly_data();
+    void openForReadingOnly();
+    void readOnlyMount();
+    void eachOpenTakesItsOwnAccess();
 
     void size_data();
     void size();
@@ -373,6 +433,10 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
     QByteArray fileBytes(const QString &name) const;
     // Makes what `fixture` describes and returns the name to open.
     std::string prepare(Fixture fixture) const;
+    // Opens `name` for reading only and checks it as a viewer uses it: its size, its first bytes
+    // `head`, and a write refused with 5 before any write call is made.
+    void checkOpenForReadingOnly(const std::string &name, std::int64_t size,
+                                 const QByteArray &head) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -473,27 +537,43 @@ std::string TestDataFile::prepare(Fixture fixture) const
 void TestDataFile::openFailure_data()
 {
     QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<Access>("access");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing file in an existing folder")
-        << Fixture::MissingFile << 2 << "File not found";
-    QTest::newRow("missing folder on the path")
-        << Fixture::MissingFolder << 3 << "Invalid filename";
-    QTest::newRow("a file used as a folder") << Fixture::FileAsFolder << 3 << "Invalid filename";
-    QTest::newRow("a folder's name") << Fixture::Folder << 5 << "File access denied";
-    QTest::newRow("file without write bits, even for root")
-        << Fixture::ReadOnlyFile << 5 << "File access denied";
-    QTest::newRow("NUL in the name") << Fixture::NulInName << 123 << "I/O error 123";
-    QTest::newRow("name longer than PATH_MAX") << Fixture::NameTooLong << 206 << "I/O error 206";
-    QTest::newRow("a FIFO without a writer") << Fixture::Fifo << 1 << "I/O error 1";
-    QTest::newRow("a socket's name") << Fixture::Socket << 21 << "I/O error 21";
-    QTest::newRow("symbolic link loop") << Fixture::SymlinkLoop << 1921 << "I/O error 1921";
+    struct Failure
+    {
+        const char *name;
+        Fixture fixture;
+        int code;
+        const char *message;
+    };
+    const std::array<Failure, 10> failures {{
+        {"missing file in an existing folder", Fixture::MissingFile, 2, "File not found"},
+        {"missing folder on the path", Fixture::MissingFolder, 3, "Invalid filename"},
+        {"a file used as a folder", Fixture::FileAsFolder, 3, "Invalid filename"},
+        {"a folder's name", Fixture::Folder, 5, "File access denied"},
+        {"file without write bits, even for root", Fixture::ReadOnlyFile, 5, "File access denied"},
+        {"NUL in the name", Fixture::NulInName, 123, "I/O error 123"},
+        {"name longer than PATH_MAX", Fixture::NameTooLong, 206, "I/O error 206"},
+        {"a FIFO without a writer", Fixture::Fifo, 1, "I/O error 1"},
+        {"a socket's name", Fixture::Socket, 21, "I/O error 21"},
+        {"symbolic link loop", Fixture::SymlinkLoop, 1921, "I/O error 1921"},
+    }};
+    for (const Failure &failure : failures) {
+        QTest::newRow(failure.name)
+            << failure.fixture << Access::ReadWrite << failure.code << failure.message;
+        // Opened for reading only, only a file without write bits opens.
+        if (failure.fixture != Fixture::ReadOnlyFile)
+            QTest::addRow("%s, for reading only", failure.name)
+                << failure.fixture << Access::ReadOnly << failure.code << failure.message;
+    }
 }
 
 void TestDataFile::openFailure()
 {
     QFETCH(Fixture, fixture);
+    QFETCH(Access, access);
     QFETCH(int, code);
     QFETCH(QString, message);
 
@@ -501,7 +581,7 @@ void TestDataFile::openFailure()
     const auto handles = openHandleCount();
     DataFile file;
     file.bind(name);
-    file.open();
+    file.open(access);
 
     QCOMPARE(file.state(), DataFile::State::Closed);
     QCOMPARE(openHandleCount(), handles);
@@ -580,10 +660,18 @@ void TestDataFile::openOnlyDirectlyAfterBind()
     QCOMPARE(ioOutcome(), Outcome {});
 }
 
+void TestDataFile::fifoWithAWaitingWriter_data()
+{
+    QTest::addColumn<Access>("access");
+    QTest::newRow("for reading and writing") << Access::ReadWrite;
+    QTest::newRow("for reading only") << Access::ReadOnly;
+}
+
 // A program blocked in opening a FIFO for writing waits for a reader; the refused Open must not
 // become one, or the program would write into a pipe that nobody reads.
 void TestDataFile::fifoWithAWaitingWriter()
 {
+    QFETCH(Access, access);
     const std::string name = prepare(Fixture::Fifo);
     testing::FifoWriter writer(name);
     QVERIFY(QTest::qWaitFor([&writer] { return writer.waitsInOpen(); }));
@@ -591,7 +679,7 @@ void TestDataFile::fifoWithAWaitingWriter()
 
     DataFile file;
     file.bind(name);
-    file.open();
+    file.open(access);
     QCOMPARE(ioOutcome(), (Outcome {1, "I/O error 1"}));
     QCOMPARE(file.state(), DataFile::State::Closed);
     QCOMPARE(openHandleCount(), handles);
@@ -728,17 +816,25 @@ void TestDataFile::openWithoutProc()
 void TestDataFile::blockDevice_data()
 {
     QTest::addColumn<LoopSetting>("setting");
+    QTest::addColumn<Access>("access");
     QTest::addColumn<int>("code");
-    QTest::newRow("read-write") << LoopSetting::ReadWrite << 0;
-    QTest::newRow("attached read-only (losetup -r)") << LoopSetting::AttachedReadOnly << 5;
-    QTest::newRow("set read-only (blockdev --setro)") << LoopSetting::SetReadOnly << 5;
+    QTest::newRow("read-write") << LoopSetting::ReadWrite << Access::ReadWrite << 0;
+    QTest::newRow("attached read-only (losetup -r)")
+        << LoopSetting::AttachedReadOnly << Access::ReadWrite << 5;
+    QTest::newRow("set read-only (blockdev --setro)")
+        << LoopSetting::SetReadOnly << Access::ReadWrite << 5;
+    QTest::newRow("attached read-only, opened for reading only")
+        << LoopSetting::AttachedReadOnly << Access::ReadOnly << 0;
+    QTest::newRow("set read-only, opened for reading only")
+        << LoopSetting::SetReadOnly << Access::ReadOnly << 0;
 }
 
-// A read-only block device is a read-only medium: Open refuses it, as it refuses a file on a
-// read-only mount.
+// A read-only block device is a read-only medium: Open for writing refuses it, as it refuses a
+// file on a read-only mount; opened for reading only it shows its bytes.
 void TestDataFile::blockDevice()
 {
     QFETCH(LoopSetting, setting);
+    QFETCH(Access, access);
     QFETCH(int, code);
 
     const std::string backing = createFile("disk.img", QByteArray(65536, 'd'));
@@ -749,6 +845,10 @@ void TestDataFile::blockDevice()
         QString output;
         QVERIFY2(LoopDevice::run(QStringLiteral("blockdev"), {"--setro", loop.device}, output),
                  qPrintable(output));
+    }
+    if (access == Access::ReadOnly) {
+        checkOpenForReadingOnly(encoded(loop.device), 65536, QByteArray(16, 'd'));
+        return;
     }
     const auto handles = openHandleCount();
 
@@ -771,6 +871,104 @@ void TestDataFile::blockDevice()
     file.readRecord(byte);
     QCOMPARE(ioOutcome(), Outcome {});
     QCOMPARE(byte, std::uint8_t {'Q'});
+}
+
+void TestDataFile::checkOpenForReadingOnly(const std::string &name, std::int64_t size,
+                                           const QByteArray &head) const
+{
+    const auto handles = openHandleCount();
+    DataFile file;
+    SystemCalls calls = SystemCalls::posix();
+    calls.write = countedWrite;
+    file.setSystemCalls(calls);
+    file.bind(name);
+    file.open(Access::ReadOnly);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.state(), DataFile::State::Open);
+    QCOMPARE(openHandleCount(), handles + 1);
+    QCOMPARE(file.size(), size);
+
+    QByteArray read;
+    file.seek(0);
+    for (qsizetype index = 0; index < head.size(); ++index) {
+        std::uint8_t byte = 0;
+        file.readRecord(byte);
+        read.append(static_cast<char>(byte));
+    }
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(read, head);
+
+    g_writeCalls = 0;
+    file.seek(1);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), (Outcome {5, "File access denied"}));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, file.writeRecordChecked('Q'));
+    QCOMPARE(g_writeCalls, 0);
+}
+
+void TestDataFile::openForReadingOnly_data()
+{
+    QTest::addColumn<bool>("writeBits");
+    QTest::newRow("a file without write bits") << false;
+    QTest::newRow("a writable file") << true;
+}
+
+// Opened for reading only, a file shows its bytes and refuses each write, writing nothing.
+void TestDataFile::openForReadingOnly()
+{
+    QFETCH(bool, writeBits);
+    const std::string name = createFile("data.bin", "abc");
+    if (!writeBits)
+        QCOMPARE(::chmod(name.c_str(), 0444), 0);
+
+    checkOpenForReadingOnly(name, 3, "abc");
+    QCOMPARE(fileBytes("data.bin"), QByteArray("abc"));
+}
+
+// A file on a read-only mount: Open for writing refuses it, Open for reading only shows it.
+void TestDataFile::readOnlyMount()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("files"));
+    QVERIFY(QDir(m_dir->path()).mkdir("mounted"));
+    createFile("files/data.bin", "abc");
+    const ReadOnlyMount mount(path("files"), path("mounted"));
+    if (!mount.error.empty())
+        QSKIP(mount.error.c_str());
+    const std::string name = path("mounted/data.bin");
+
+    DataFile writing;
+    writing.bind(name);
+    writing.open();
+    QCOMPARE(ioOutcome(), (Outcome {5, "File access denied"}));
+    QCOMPARE(writing.state(), DataFile::State::Closed);
+
+    checkOpenForReadingOnly(name, 3, "abc");
+    QCOMPARE(fileBytes("files/data.bin"), QByteArray("abc"));
+}
+
+// The access is the last Open's: a file opened for reading only, bound again and opened for
+// writing, takes writes, and the other way round.
+void TestDataFile::eachOpenTakesItsOwnAccess()
+{
+    const std::string name = createFile("data.bin", "abc");
+    DataFile file;
+    file.bind(name);
+    file.open(Access::ReadOnly);
+    file.bind(name);
+    file.open();
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("Qbc"));
+
+    file.bind(name);
+    file.open(Access::ReadOnly);
+    file.seek(1);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord('R');
+    QCOMPARE(ioOutcome(), (Outcome {5, "File access denied"}));
+    QCOMPARE(fileBytes("data.bin"), QByteArray("Qbc"));
 }
 
 void TestDataFile::size_data()

@@ -42,9 +42,9 @@ void DataFile::flush()
     flushToMedium();
 }
 
-void DataFile::openChecked()
+void DataFile::openChecked(Access access)
 {
-    open();
+    open(access);
     ioCheck();
 }
 
@@ -107,6 +107,14 @@ bool DataFile::isOpen(std::int32_t codeWhenNot) noexcept
     if (m_state == State::Open)
         return true;
     setPendingIoCode(codeWhenNot);
+    return false;
+}
+
+bool DataFile::isOpenForWriting() noexcept
+{
+    if (m_state == State::Open && m_access == Access::ReadWrite)
+        return true;
+    setPendingIoCode(IoCode::AccessDenied);
     return false;
 }
 

@@ -18,6 +18,8 @@ class DataFile
 {
 public:
     enum class State { Unbound, Closed, Open };
+    // What open() opens the file for.
+    enum class Access { ReadWrite, ReadOnly };
 
     DataFile() = default;
     ~DataFile();
@@ -28,10 +30,10 @@ public:
     // state becomes Closed. Never fails.
     void bind(NativeFileName name);
 
-    // Opens the existing bound file for reading and writing, never creating or truncating it.
-    // Objects without a position (a FIFO, a socket) are refused before anything is opened.
-    // On failure the state stays Closed and the pending code says why.
-    void open();
+    // Opens the existing bound file for reading and writing, or for reading only, never creating
+    // or truncating it. Objects without a position (a FIFO, a socket) and folders are refused
+    // before anything is opened. On failure the state stays Closed and the pending code says why.
+    void open(Access access = Access::ReadWrite);
 
     // The file's current length in bytes, asked of the system afresh; -1 with a pending code
     // when the file is not open (103) or the query fails.
@@ -45,8 +47,8 @@ public:
     void readRecord(std::uint8_t &byte);
 
     // Writes `byte` at the position and advances; past the end the file grows, the gap reading
-    // as zeros. 5 when the file is not open; on Linux 2, writing nothing, when the bound name no
-    // longer names the open file (another program deleted, renamed or replaced it).
+    // as zeros. 5 when the file is not open for writing; on Linux 2, writing nothing, when the
+    // bound name no longer names the open file (another program deleted, renamed or replaced it).
     void writeRecord(std::uint8_t byte);
 
     // Asks the system to put the bytes written since the last flush on the medium and returns
@@ -58,7 +60,7 @@ public:
 
     // The same operations, each followed at once by the I/O check: a failure throws EInOutError
     // with its message and leaves no code pending.
-    void openChecked();
+    void openChecked(Access access = Access::ReadWrite);
     [[nodiscard]] std::int64_t sizeChecked();
     void seekChecked(FileOffset record);
     [[nodiscard]] std::uint8_t readRecordChecked();
@@ -77,6 +79,8 @@ private:
     [[nodiscard]] bool readyToOpen() noexcept;
     // Whether the file is open; otherwise `codeWhenNot` is left pending.
     [[nodiscard]] bool isOpen(std::int32_t codeWhenNot) noexcept;
+    // Whether the file is open for writing; otherwise 5 is left pending.
+    [[nodiscard]] bool isOpenForWriting() noexcept;
     // Whether seek() may go ahead to `record`: the file is open and the system can position
     // there; otherwise the pending code says why not.
     [[nodiscard]] bool readyToSeek(FileOffset record) noexcept;
@@ -90,6 +94,7 @@ private:
 
     NativeFileName m_name;
     State m_state = State::Unbound;
+    Access m_access = Access::ReadWrite;
     NativeFile m_file;
     // A byte went to the system since the last flush or bind.
     bool m_unflushed = false;

@@ -55,9 +55,10 @@ bool folderPartExists(const SystemCalls &calls, const std::string &name)
     return calls.fstatat(startFolder(), folder.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Opens for reading and writing the object that `path`, a handle of `name` opened with O_PATH,
-// leads to, unless Open refuses it. Returns the handle, or -1 with the pending code set.
-int openResolved(const SystemCalls &calls, int path, const std::string &name)
+// Opens for `access` the object that `path`, a handle of `name` opened with O_PATH, leads to,
+// unless Open refuses it. Returns the handle, or -1 with the pending code set.
+int openResolved(const SystemCalls &calls, int path, const std::string &name,
+                 DataFile::Access access)
 {
     struct stat status = {};
     if (calls.fstat(path, &status) == -1) {
@@ -69,8 +70,9 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
         return -1;
     }
 
+    const bool writing = access == DataFile::Access::ReadWrite;
     // O_NONBLOCK keeps a device from blocking the window; a regular file ignores it.
-    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int flags = (writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     // Through the handle's own link in /proc the very object looked at is opened, whatever the
     // name leads to by now.
     const std::string link = "/proc/self/fd/" + std::to_string(path);
@@ -89,8 +91,11 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name)
         failWithSystemError();
         return -1;
     }
-    const std::int32_t code
-        = sameObject ? readOnlyCode(calls, handle, status) : IoCode::FileNotFound;
+    std::int32_t code = IoCode::None;
+    if (!sameObject)
+        code = IoCode::FileNotFound;
+    else if (writing)
+        code = readOnlyCode(calls, handle, status);
     if (code != IoCode::None) {
         calls.close(handle);
         setPendingIoCode(code);
@@ -106,7 +111,7 @@ void DataFile::setSystemCalls(const SystemCalls &calls) noexcept
     m_file.calls = calls;
 }
 
-void DataFile::open()
+void DataFile::open(Access access)
 {
     if (!readyToOpen())
         return;
@@ -124,13 +129,14 @@ void DataFile::open()
             setPendingIoCode(windowsErrorFromErrno(error));
         return;
     }
-    const int handle = openResolved(m_file.calls, path, m_name);
+    const int handle = openResolved(m_file.calls, path, m_name, access);
     m_file.calls.close(path);
     if (handle == -1)
         return;
 
     m_file.handle = handle;
     m_state = State::Open;
+    m_access = access;
 }
 
 std::int64_t DataFile::size()
@@ -176,7 +182,7 @@ void DataFile::readRecord(std::uint8_t &byte)
 
 void DataFile::writeRecord(std::uint8_t byte)
 {
-    if (!isOpen(IoCode::AccessDenied))
+    if (!isOpenForWriting())
         return;
     // The byte goes only into the file that the bound name still names: another program may have
     // deleted, renamed or replaced it since the Open.

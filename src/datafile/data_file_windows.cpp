@@ -47,7 +47,7 @@ std::int32_t lastSystemError() noexcept
     return static_cast<std::int32_t>(::GetLastError());
 }
 
-void DataFile::open()
+void DataFile::open(Access access)
 {
     if (!readyToOpen())
         return;
@@ -56,8 +56,11 @@ void DataFile::open()
     // that it was given, with the trailing dots or spaces that only such a name can reach. Should
     // the name lead to a named pipe, its server may learn who the user is but may not act as the
     // user.
+    const bool writing = access == Access::ReadWrite;
+    // Open for reading only, the file is only looked at: other programs may delete or rename it.
     const HANDLE handle = ::CreateFileW(
-        m_name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        m_name.c_str(), writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | (writing ? 0 : FILE_SHARE_DELETE), nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
         nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -74,6 +77,7 @@ void DataFile::open()
     }
     m_file.handle = handle;
     m_state = State::Open;
+    m_access = access;
 }
 
 std::int64_t DataFile::size()
@@ -109,7 +113,7 @@ void DataFile::readRecord(std::uint8_t &byte)
 
 void DataFile::writeRecord(std::uint8_t byte)
 {
-    if (!isOpen(IoCode::AccessDenied))
+    if (!isOpenForWriting())
         return;
     DWORD count = 0;
     const BOOL succeeded = ::WriteFile(m_file.handle, &byte, 1, &count, nullptr);

@@ -13,7 +13,8 @@ namespace tesmira {
 // the code to leave, or 0 when nothing is wrong.
 
 // Open's look at the object the name leads to, before opening it: 1 for a FIFO (it has no
-// position, and opening it would release a program waiting to write into it), 21 for a socket.
+// position, and opening it would release a program waiting to write into it), 21 for a socket,
+// 5 for a folder.
 [[nodiscard]] std::int32_t unopenableKindCode(const struct stat &status) noexcept;
 
 // Open's look at the object it has opened for writing as `handle`: 5 for a regular file without

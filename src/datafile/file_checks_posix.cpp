@@ -16,6 +16,10 @@ std::int32_t unopenableKindCode(const struct stat &status) noexcept
     // The code of ENXIO, which opening a socket's name gives.
     if (S_ISSOCK(status.st_mode))
         return IoCode::NotReady;
+    // A folder opens for reading only, but holds no bytes to read; opened for writing, the system
+    // refuses it with the same code.
+    if (S_ISDIR(status.st_mode))
+        return IoCode::AccessDenied;
     return IoCode::None;
 }
 

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -102,9 +105,12 @@ void answerFlushesWith(DataFile &data, DWORD error)
     data.setSystemCalls(calls);
 }
 
+using Access = DataFile::Access;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
+Q_DECLARE_METATYPE(Access)
 
 class TestDataFileWindows : public QObject
 {
@@ -139,24 +145,33 @@ private slots:
     void openFails_data()
     {
         QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<Access>("access");
         QTest::addColumn<Outcome>("outcome");
-        QTest::newRow("missing file") << Fixture::MissingFile << raised(2);
-        QTest::newRow("missing folder") << Fixture::MissingFolder << raised(3);
-        QTest::newRow("a folder's name") << Fixture::Folder << raised(5);
-        QTest::newRow("read-only file") << Fixture::ReadOnlyFile << raised(5);
-        QTest::newRow("held without write sharing")
-            << Fixture::HeldWithoutWriteSharing << Outcome {32, "I/O error 32"};
-        QTest::newRow("wildcard in the name")
-            << Fixture::WildcardInName << Outcome {123, "I/O error 123"};
-        QTest::newRow("NUL in the name") << Fixture::NulInName << Outcome {123, "I/O error 123"};
-        // Objects without positions are refused, as a FIFO is on Linux.
-        QTest::newRow("named pipe") << Fixture::NamedPipe << Outcome {1, "I/O error 1"};
-        QTest::newRow("the NUL device") << Fixture::NulDevice << Outcome {1, "I/O error 1"};
+        const std::array<std::tuple<const char *, Fixture, std::int32_t>, 9> failures {{
+            {"missing file", Fixture::MissingFile, 2},
+            {"missing folder", Fixture::MissingFolder, 3},
+            {"a folder's name", Fixture::Folder, 5},
+            {"read-only file", Fixture::ReadOnlyFile, 5},
+            {"held without write sharing", Fixture::HeldWithoutWriteSharing, 32},
+            {"wildcard in the name", Fixture::WildcardInName, 123},
+            {"NUL in the name", Fixture::NulInName, 123},
+            // Objects without positions are refused, as a FIFO is on Linux.
+            {"named pipe", Fixture::NamedPipe, 1},
+            {"the NUL device", Fixture::NulDevice, 1},
+        }};
+        for (const auto &[name, fixture, code] : failures) {
+            QTest::newRow(name) << fixture << Access::ReadWrite << raised(code);
+            // Opened for reading only, the file that refuses only writing opens.
+            if (fixture != Fixture::ReadOnlyFile && fixture != Fixture::HeldWithoutWriteSharing)
+                QTest::addRow("%s, for reading only", name)
+                    << fixture << Access::ReadOnly << raised(code);
+        }
     }
 
     void openFails()
     {
         QFETCH(Fixture, fixture);
+        QFETCH(Access, access);
         QFETCH(Outcome, outcome);
         std::wstring name;
         std::unique_ptr<HeldFile> held;
@@ -207,12 +222,87 @@ private slots:
         }
         DataFile data;
         data.bind(name);
-        data.open();
+        data.open(access);
         QCOMPARE(ioOutcome(), outcome);
         QCOMPARE(data.state(), DataFile::State::Closed);
         // A failed open leaves no file: every operation then finds none.
         (void)data.size();
         QCOMPARE(ioOutcome(), raised(103));
+    }
+
+    void openForReadingOnly_data()
+    {
+        QTest::addColumn<bool>("readOnlyAttribute");
+        QTest::addColumn<bool>("heldSharingOnlyReading");
+        QTest::newRow("a writable file") << false << false;
+        QTest::newRow("a read-only file") << true << false;
+        QTest::newRow("held by another program that shares only reading") << false << true;
+    }
+
+    // Opened for reading only, a file that refuses writing shows its bytes; each write is refused
+    // with 5 and writes nothing.
+    void openForReadingOnly()
+    {
+        QFETCH(bool, readOnlyAttribute);
+        QFETCH(bool, heldSharingOnlyReading);
+        const QString path = file("viewed.bin", "abc");
+        std::unique_ptr<HeldFile> held;
+        if (readOnlyAttribute)
+            QVERIFY(::SetFileAttributesW(path.toStdWString().c_str(), FILE_ATTRIBUTE_READONLY));
+        const auto writable = qScopeGuard(
+            [&path] { ::SetFileAttributesW(path.toStdWString().c_str(), FILE_ATTRIBUTE_NORMAL); });
+        if (heldSharingOnlyReading) {
+            held = std::make_unique<HeldFile>(path, FILE_SHARE_READ);
+            QVERIFY(held->isOpen());
+        }
+
+        DataFile data;
+        data.bind(path.toStdWString());
+        data.open(Access::ReadOnly);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(data.state(), DataFile::State::Open);
+        QCOMPARE(data.size(), 3);
+        data.seek(1);
+        std::uint8_t byte = 0;
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(byte, std::uint8_t {'b'});
+        data.seek(1);
+        data.writeRecord('Q');
+        QCOMPARE(ioOutcome(), raised(5));
+        held.reset();
+        QCOMPARE(fileBytes(path), QByteArray("abc"));
+    }
+
+    // Open for reading only, the file is only looked at: another program may delete it, which
+    // the Open for writing does not let it do.
+    void deletedWhileOpenForReadingOnly()
+    {
+        const QString path = file("deleted.bin", "abc");
+        DataFile data;
+        openAt(data, path);
+        QVERIFY(!::DeleteFileW(path.toStdWString().c_str()));
+        QCOMPARE(::GetLastError(), DWORD {ERROR_SHARING_VIOLATION});
+
+        data.bind(path.toStdWString());
+        data.open(Access::ReadOnly);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QVERIFY(::DeleteFileW(path.toStdWString().c_str()));
+    }
+
+    // The access is the last Open's: bound again and opened for writing, the file takes writes.
+    void eachOpenTakesItsOwnAccess()
+    {
+        const QString path = file("reopened.bin", "abc");
+        DataFile data;
+        data.bind(path.toStdWString());
+        data.open(Access::ReadOnly);
+        QCOMPARE(ioOutcome(), Outcome {});
+        openAt(data, path);
+        data.seek(0);
+        data.writeRecord('Q');
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(fileBytes(path), QByteArray("Qbc"));
     }
 
     // What each operation leaves while no file is open: 103, and 5 for a write.
