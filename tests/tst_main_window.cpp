@@ -324,7 +324,7 @@ private slots:
         } else {
             QVERIFY(f.answerer.boxes.isEmpty());
             // The name as the system's dialog gives it: with backslashes on Windows.
-            QCOMPARE(f.form->windowTitle(),
+            QCOMPARE(f.form->accessibleName(),
                      tesmira::openedFileCaption(tesmira::nativeFileName(path), 3));
             QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
         }

@@ -77,7 +77,7 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("small.bin"), bytes);
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(),
+        QCOMPARE(f.form->accessibleName(),
                  QStringLiteral("Открыт файл %1 размер %2 байт")
                      .arg(QDir::toNativeSeparators(path))
                      .arg(size));
@@ -126,6 +126,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
         FormFixture f;
+        // Wide enough for each caption whole, whatever the font's widths.
+        f.form->resize(3000, f.form->height());
         const QString path = f.openFile(name, "abc");
         QVERIFY(f.answerer.boxes.isEmpty());
         const QString caption = QStringLiteral("Открыт файл ") + QFileInfo(path).path()
@@ -247,7 +249,7 @@ private slots:
         testing::makeSparseFile(path, size, 'H', 'T');
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(),
+        QCOMPARE(f.form->accessibleName(),
                  QStringLiteral("Открыт файл ") + QDir::toNativeSeparators(path)
                      + QStringLiteral(" размер ") + QString::number(size)
                      + QStringLiteral(" байт"));
@@ -496,14 +498,14 @@ private slots:
         FormFixture f;
         f.openFile(QStringLiteral("first.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_PageDown);
-        const QString caption = f.form->windowTitle();
+        const QString caption = f.form->accessibleName();
         const auto page = f.page();
         const QString second = f.file(QStringLiteral("second.bin"), QByteArray(300, 'x'));
 
         testing::failCalls(f.form->DataFile, testing::FailingCall::SizeQuery, failingQuery, EIO);
         f.open(second);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 1117.")});
-        QCOMPARE(f.form->windowTitle(),
+        QCOMPARE(f.form->accessibleName(),
                  failingQuery == 1 ? caption
                                    : QStringLiteral("Открыт файл ") + second
                          + QStringLiteral(" размер 300 байт"));

@@ -88,6 +88,8 @@ QList<QStringList> shownLetters(qint64 size)
     return testing::shownPage(0, size, [](qint64 offset) { return char('A' + offset % 26); });
 }
 
+// The caption that names the file at `path`, as the window's name for a screen reader holds it
+// whole; its title may be shortened to fit the title bar (tst_open_paging).
 QString openedCaption(const QString &path, qint64 size)
 {
     return QStringLiteral("Открыт файл %1 размер %2 байт")
@@ -189,7 +191,7 @@ private slots:
 
         tesmira::openSoon(*f.form, line.fileName);
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(path, 300));
+        TESMIRA_TRY_COMPARE(f.form->accessibleName(), openedCaption(path, 300));
         QCOMPARE(f.page(), shownLetters(300));
         QVERIFY(f.form->TrackBar->isEnabled());
         QCOMPARE(f.form->TrackBar->Max(), 299);
@@ -241,7 +243,7 @@ private slots:
 
         tesmira::openSoon(*f.form, native(name));
         if (box.isEmpty()) {
-            TESMIRA_TRY_COMPARE(f.form->windowTitle(),
+            TESMIRA_TRY_COMPARE(f.form->accessibleName(),
                                 openedCaption(f.path(QStringLiteral("start/") + name), size));
             QCOMPARE(f.page(), shownLetters(size));
         } else {
@@ -285,9 +287,9 @@ private slots:
 
         tesmira::openSoon(*f.form, native(ownName));
         TESMIRA_TRY_COMPARE(
-            f.form->windowTitle(),
+            f.form->accessibleName(),
             QStringLiteral("Открыт файл %1/<0xFF>.bin размер 30 байт").arg(f.folder.path()));
-        QCOMPARE(f.form->accessibleName(), f.form->windowTitle());
+        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 30 байт")));
         QCOMPARE(f.form->OpenDialog->FileName, QString());
         f.typeInto(1, 1, QStringLiteral("7A"));
         f.form->WriteByteButton->click();
@@ -329,17 +331,18 @@ private slots:
                                                 Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
         QCOMPARE(outcome.enterAccepted, taken);
         QCOMPARE(outcome.dropAccepted, taken);
-        QCOMPARE(f.form->windowTitle(), openedCaption(first, 40));
+        QCOMPARE(f.form->accessibleName(), openedCaption(first, 40));
         if (taken)
             QCOMPARE(outcome.action, Qt::CopyAction);
         QTest::qWait(50);
         if (what == Carried::OneFile) {
-            TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
+            TESMIRA_TRY_COMPARE(f.form->accessibleName(),
+                                openedCaption(f.path("dropped.bin"), 300));
             QCOMPARE(f.page(), shownLetters(300));
             QCOMPARE(f.form->TrackBar->Max(), 299);
             QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
         } else {
-            QCOMPARE(f.form->windowTitle(), openedCaption(first, 40));
+            QCOMPARE(f.form->accessibleName(), openedCaption(first, 40));
             QCOMPARE(f.page(), page);
         }
         TESMIRA_TRY_COMPARE(f.answerer.texts(), box.isEmpty() ? QStringList() : QStringList {box});
@@ -398,7 +401,7 @@ private slots:
             return;
         }
         const int size = int(QFileInfo(f.path(QStringLiteral("plain name.bin"))).size());
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(),
+        TESMIRA_TRY_COMPARE(f.form->accessibleName(),
                             QStringLiteral("Открыт файл %1/%2 размер %3 байт")
                                 .arg(f.folder.path(), shown)
                                 .arg(opened == "\xFF.bin" ? 30 : size));
@@ -432,10 +435,11 @@ private slots:
         QCOMPARE(outcome.dropAccepted, action != Qt::IgnoreAction);
         if (outcome.dropAccepted)
             QCOMPARE(int(outcome.action), action);
-        const QString caption = action == Qt::IgnoreAction
-            ? QStringLiteral("Тесмира")
-            : openedCaption(f.path(QStringLiteral("dropped.bin")), 300);
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(), caption);
+        if (action == Qt::IgnoreAction)
+            QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+        else
+            TESMIRA_TRY_COMPARE(f.form->accessibleName(),
+                                openedCaption(f.path(QStringLiteral("dropped.bin")), 300));
         QCOMPARE(f.answerer.texts(), QStringList());
     }
 
@@ -454,7 +458,7 @@ private slots:
             = dragAndDrop(*f.form, *data, overCell(*f.form, 3, 2), Qt::CopyAction);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(editor->text(), QStringLiteral("7"));
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
+        TESMIRA_TRY_COMPARE(f.form->accessibleName(), openedCaption(f.path("dropped.bin"), 300));
         QCOMPARE(f.cell(3, 2), QStringLiteral("53"));
         QCOMPARE(f.answerer.texts(), QStringList());
     }
