@@ -52,8 +52,8 @@ inline void failCalls(tesmira::DataFile &file, FailingCall kind, int failFrom, i
     failing::flushes = 0;
     failing::flushError = 0;
     tesmira::SystemCalls calls = tesmira::SystemCalls::posix();
-    calls.open = [](const char *path, int flags) {
-        const int handle = ::open(path, flags);
+    calls.openat = [](int folder, const char *path, int flags) {
+        const int handle = ::openat(folder, path, flags);
         if ((flags & O_ACCMODE) == O_RDWR)
             failing::openHandle = handle;
         return handle;

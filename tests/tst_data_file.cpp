@@ -1,9 +1,11 @@
 #include "child_job.hpp"
 #include "special_files.hpp"
+#include "started_in.hpp"
 
 #include "datafile/data_file.hpp"
 #include "datafile/errno_codes.hpp"
 #include "datafile/file_size_signal.hpp"
+#include "datafile/start_folder.hpp"
 #include "io_outcome.hpp"
 
 #include <QDir>
@@ -171,7 +173,7 @@ SystemCalls callsWithFlushAnswering(int error)
 std::string g_replacementOnOpen;
 
 // The system's open on a machine without /proc: the link of a handle there cannot be opened.
-int openLackingProc(const char *path, int flags)
+int openLackingProc(int folder, const char *path, int flags)
 {
     if (std::string_view(path).starts_with("/proc/")) {
         errno = ENOENT;
@@ -182,7 +184,7 @@ int openLackingProc(const char *path, int flags)
             qFatal("rename: %s", std::strerror(errno));
         g_replacementOnOpen.clear();
     }
-    return ::open(path, flags);
+    return ::openat(folder, path, flags);
 }
 
 // What another program does to the name of the open file data.bin in the folder dir.
@@ -356,6 +358,7 @@ class TestDataFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -367,6 +370,9 @@ private slots:
     void openOnlyDirectlyAfterBind();
     void fifoWithAWaitingWriter_data();
     void fifoWithAWaitingWriter();
+    void relativeNames_data();
+    void relativeNames();
+    void nameBytesReachTheSystem();
     void openWithoutProc_data();
     void openWithoutProc();
     void blockDevice_data();
@@ -434,6 +440,12 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestDataFile::initTestCase()
+{
+    // As start-up does, so that no test counts the start folder's descriptor as one it left open.
+    keepStartFolder();
+}
 
 void TestDataFile::init()
 {
@@ -679,6 +691,84 @@ void TestDataFile::fifoWithAWaitingWriter()
     QCOMPARE(exitCode, 0);
 }
 
+void TestDataFile::relativeNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("opened");
+    QTest::newRow("in the start folder") << QByteArray("t.bin") << 0 << QByteArray("start");
+    QTest::newRow("dot") << QByteArray("./t.bin") << 0 << QByteArray("start");
+    QTest::newRow("up and down again") << QByteArray("../start/t.bin") << 0 << QByteArray("start");
+    QTest::newRow("dot-dot after a symbolic link: where the link leads")
+        << QByteArray("link/../t.bin") << 0 << QByteArray("real");
+    QTest::newRow("a trailing slash after a file") << QByteArray("t.bin/") << 3 << QByteArray();
+    QTest::newRow("dot-dot after a missing folder")
+        << QByteArray("nothere/../t.bin") << 3 << QByteArray();
+    QTest::newRow("a missing file") << QByteArray("missing.bin") << 2 << QByteArray();
+    QTest::newRow("the start folder itself") << QByteArray(".") << 5 << QByteArray();
+}
+
+// A relative name means what the system makes of it in the folder the program started in,
+// wherever the working folder is by then, at the Open and at the check before each write:
+// ".", "..", symbolic links and a trailing "/" as the system reads them, never as text.
+void TestDataFile::relativeNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, code);
+    QFETCH(QByteArray, opened);
+    QDir root(m_dir->path());
+    QVERIFY(root.mkpath("start/real/sub"));
+    QVERIFY(root.mkpath("elsewhere"));
+    createFile("start/t.bin", "start");
+    createFile("start/real/t.bin", "real");
+    // The same name in the working folder, where relative names do not lead.
+    createFile("elsewhere/t.bin", "elsewhere");
+    QVERIFY(QFile::link("real/sub", m_dir->filePath("start/link")));
+    const testing::StartedIn startedIn(m_dir->filePath("start"), m_dir->filePath("elsewhere"));
+
+    DataFile file;
+    file.bind(name.toStdString());
+    file.open();
+    QCOMPARE(ioOutcome().code, code);
+    if (code != 0) {
+        QCOMPARE(file.state(), DataFile::State::Closed);
+        return;
+    }
+    file.seek(0);
+    file.writeRecord('W');
+    QCOMPARE(ioOutcome(), Outcome {});
+    const QString written = opened == "real" ? "start/real/t.bin" : "start/t.bin";
+    QCOMPARE(fileBytes(written), "W" + opened.mid(1));
+    QCOMPARE(fileBytes("elsewhere/t.bin"), QByteArray("elsewhere"));
+}
+
+// A name reaches the system byte for byte: one that is not UTF-8 opens its own file, never the
+// one whose name its text would spell, with U+FFFD in place of the byte.
+void TestDataFile::nameBytesReachTheSystem()
+{
+    const std::string own = path("") + "\xFF.bin";
+    createFile(QString::fromUtf8("\uFFFD.bin"), "spelt");
+    const int handle = ::open(own.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(handle != -1);
+    QCOMPARE(::write(handle, "own", 3), 3);
+    ::close(handle);
+
+    DataFile file;
+    file.bind(own);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {3});
+    file.seek(0);
+    file.writeRecord('O');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes(QString::fromUtf8("\uFFFD.bin")), QByteArray("spelt"));
+    std::array<char, 4> written {};
+    const int reader = ::open(own.c_str(), O_RDONLY | O_CLOEXEC);
+    QCOMPARE(::read(reader, written.data(), written.size()), 3);
+    ::close(reader);
+    QCOMPARE(QByteArray(written.data(), 3), QByteArray("Own"));
+}
+
 void TestDataFile::openWithoutProc_data()
 {
     QTest::addColumn<Fixture>("fixture");
@@ -707,7 +797,7 @@ void TestDataFile::openWithoutProc()
 
     DataFile file;
     SystemCalls calls = SystemCalls::posix();
-    calls.open = openLackingProc;
+    calls.openat = openLackingProc;
     file.setSystemCalls(calls);
     file.bind(name);
     file.open();

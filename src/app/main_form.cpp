@@ -7,10 +7,12 @@
 #include "app/program_icon.hpp"
 #include "app/screen_reader_speech.hpp"
 #include "app/shown_page.hpp"
+#include "app/window_caption.hpp"
 #include "edit/cell_text.hpp"
 #include "edit/label_captions.hpp"
 #include "edit/write_back.hpp"
 #include "view/byte_text.hpp"
+#include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
 #include "view/page_geometry.hpp"
 #include "view/page_reader.hpp"
@@ -214,10 +216,10 @@ void TMainForm::N3Click(QObject * /*Sender*/) { }
 void TMainForm::N2Click(QObject * /*Sender*/)
 {
     if (OpenDialog->Execute())
-        openFileNamed(OpenDialog->FileName);
+        openFileNamed(nativeFileName(OpenDialog->FileName));
 }
 
-void TMainForm::openFileNamed(const QString &fileName)
+void TMainForm::openFileNamed(const NativeFileName &fileName)
 {
     openFile(DataFile, fileName,
              {
@@ -225,7 +227,7 @@ void TMainForm::openFileNamed(const QString &fileName)
                  .lengthTaken =
                      [&](std::uint64_t length) {
                          FileLength = length;
-                         setWindowTitle(openedFileCaption(fileName, FileLength));
+                         showFileCaption(*this, fileName, FileLength);
                      },
                  .lastOffsetTaken =
                      [this](std::int64_t lastOffset) {

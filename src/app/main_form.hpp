@@ -82,9 +82,10 @@ public:
     // "Записать как...": does nothing.
     void N3Click(QObject *Sender);
 
-    // The Open command once a file is chosen: makes `fileName` the open file, names it in the
-    // caption, sets the track bar to the whole file and shows its first page. Throws EInOutError.
-    void openFileNamed(const QString &fileName);
+    // The Open command once a file is chosen: makes `fileName` (as the system takes it) the open
+    // file, names it in the caption, sets the track bar to the whole file and shows its first
+    // page. Throws EInOutError.
+    void openFileNamed(const tesmira::NativeFileName &fileName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

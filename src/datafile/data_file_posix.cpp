@@ -2,6 +2,7 @@
 
 #include "datafile/errno_codes.hpp"
 #include "datafile/file_checks.hpp"
+#include "datafile/start_folder.hpp"
 #include "datafile/system_failure.hpp"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ auto withoutInterruptions(Call call)
 // EOPNOTSUPP is the same number on Linux, a distinct one elsewhere).
 constexpr std::array nothingToFlushErrors {EINVAL, ENOTSUP, EOPNOTSUPP};
 
-// The folder part of a path exists as a folder: everything before the last '/', the current
-// folder when there is none.
+// The folder part of a path exists as a folder: everything before the last '/', the start folder
+// when there is none.
 bool folderPartExists(const SystemCalls &calls, const std::string &name)
 {
     const auto slash = name.rfind('/');
@@ -51,7 +52,7 @@ bool folderPartExists(const SystemCalls &calls, const std::string &name)
     else
         folder = name.substr(0, slash);
     struct stat status = {};
-    return calls.stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return calls.fstatat(startFolder(), folder.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Opens for `access` the object that `path`, a handle of `name` opened with O_PATH, leads to,
@@ -75,11 +76,12 @@ int openResolved(const SystemCalls &calls, int path, const std::string &name,
     // Through the handle's own link in /proc the very object looked at is opened, whatever the
     // name leads to by now.
     const std::string link = "/proc/self/fd/" + std::to_string(path);
-    int handle = withoutInterruptions([&] { return calls.open(link.c_str(), flags); });
+    int handle = withoutInterruptions([&] { return calls.openat(AT_FDCWD, link.c_str(), flags); });
     bool sameObject = true;
     if (handle == -1 && errno == ENOENT) {
         // No /proc here: open the name again and make sure it still leads to what was looked at.
-        handle = withoutInterruptions([&] { return calls.open(name.c_str(), flags); });
+        handle = withoutInterruptions(
+            [&] { return calls.openat(startFolder(), name.c_str(), flags); });
         struct stat opened = {};
         sameObject = handle == -1
             || (calls.fstat(handle, &opened) == 0 && opened.st_dev == status.st_dev
@@ -115,9 +117,10 @@ void DataFile::open(Access access)
         return;
 
     // The name is first resolved without opening what it leads to: opening a FIFO, even without
-    // blocking, would release a program waiting to write into it.
+    // blocking, would release a program waiting to write into it. The system resolves it as it
+    // stands, a relative name in the start folder.
     const int path = withoutInterruptions(
-        [this] { return m_file.calls.open(m_name.c_str(), O_PATH | O_CLOEXEC); });
+        [this] { return m_file.calls.openat(startFolder(), m_name.c_str(), O_PATH | O_CLOEXEC); });
     if (path == -1) {
         const int error = errno;
         if (error == ENOENT && !folderPartExists(m_file.calls, m_name))
@@ -183,7 +186,7 @@ void DataFile::writeRecord(std::uint8_t byte)
         return;
     // The byte goes only into the file that the bound name still names: another program may have
     // deleted, renamed or replaced it since the Open.
-    if (const std::int32_t code = boundNameCode(m_file.calls, m_name, m_file.handle);
+    if (const std::int32_t code = boundNameCode(m_file.calls, startFolder(), m_name, m_file.handle);
         code != IoCode::None) {
         setPendingIoCode(code);
         return;

@@ -51,9 +51,11 @@ void DataFile::open(Access access)
 {
     if (!readyToOpen())
         return;
-    // The name goes to the system as given: no "\\?\" prefix, so names of 260 characters and
-    // more are treated as the system treats them for any program. Should the name lead to a
-    // named pipe, its server may learn who the user is but may not act as the user.
+    // The name goes to the system as given: the program adds no "\\?\" prefix, so names of 260
+    // characters and more are treated as the system treats them for any program, and keeps one
+    // that it was given, with the trailing dots or spaces that only such a name can reach. Should
+    // the name lead to a named pipe, its server may learn who the user is but may not act as the
+    // user.
     const bool writing = access == Access::ReadWrite;
     // Open for reading only, the file is only looked at: other programs may delete or rename it.
     const HANDLE handle = ::CreateFileW(

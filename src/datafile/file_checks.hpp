@@ -23,10 +23,11 @@ namespace tesmira {
 [[nodiscard]] std::int32_t readOnlyCode(const SystemCalls &calls, int handle,
                                         const struct stat &status) noexcept;
 
-// Before each write: whether `name`, followed through symbolic links as Open followed it, still
-// names the file open as `handle`. 2 when it names another file or nothing (renamed, replaced,
-// deleted, its folder moved); the system's code when a question fails.
-[[nodiscard]] std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name,
-                                         int handle) noexcept;
+// Before each write: whether `name` (a relative one in the folder of the descriptor `folder`),
+// followed through symbolic links as Open followed it, still names the file open as `handle`. 2
+// when it names another file or nothing (renamed, replaced, deleted, its folder moved); the
+// system's code when a question fails.
+[[nodiscard]] std::int32_t boundNameCode(const SystemCalls &calls, int folder,
+                                         const std::string &name, int handle) noexcept;
 
 } // namespace tesmira

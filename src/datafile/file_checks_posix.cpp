@@ -39,7 +39,8 @@ std::int32_t readOnlyCode(const SystemCalls &calls, int handle, const struct sta
     return IoCode::None;
 }
 
-std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name, int handle) noexcept
+std::int32_t boundNameCode(const SystemCalls &calls, int folder, const std::string &name,
+                           int handle) noexcept
 {
     struct stat open = {};
     if (calls.fstat(handle, &open) == -1)
@@ -48,7 +49,7 @@ std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name, in
     // names a new file. On Linux the byte would land in a file that the user no longer reaches
     // by its name, or that vanishes with the last handle.
     struct stat named = {};
-    if (calls.stat(name.c_str(), &named) == -1) {
+    if (calls.fstatat(folder, name.c_str(), &named, 0) == -1) {
         const int error = errno;
         return error == ENOENT || error == ENOTDIR ? IoCode::FileNotFound
                                                    : windowsErrorFromErrno(error);

@@ -128,7 +128,8 @@ class Program:
     """tesmira.exe running under Wine, seen through its X windows and driven with xdotool."""
 
     def __init__(self, session, wine, argv, caption=TITLE, **kwargs):
-        """Starts `argv` and waits for the main window with `caption`."""
+        """Starts `argv` and waits for the main window with `caption` (or a caption for which
+        `caption`, a test, is true)."""
         self.session = session
         self.wine = wine
         self.process = wine.start(argv, "program.log", **kwargs)
@@ -166,6 +167,9 @@ class Program:
     def _main_window(self, caption):
         if self.process.poll() is not None:
             raise TestFailure(f"the program ended at start-up with code {self.process.returncode}")
+        if callable(caption):
+            return next((window for window, shown in self.windows().items() if caption(shown)),
+                        None)
         return self.window_named(caption)
 
     def caption(self):
@@ -416,6 +420,12 @@ def check_open_and_write(program, path, layout):
     program.open_file(windows_path(path))
     wait_equal(program.caption, f"Открыт файл {windows_path(path)} размер {len(FIXTURE)} байт",
                "the caption naming the opened file")
+    write_byte(program, path, layout)
+
+
+def write_byte(program, path, layout):
+    """Types 41h into the cell of offset 5, writes it with Enter on the focused "Записать байт в
+    файл", and waits for the file at `path` to hold it."""
     program.focus()
     program.click_at(*layout.cell(6, 1))
     program.type("41")
@@ -517,6 +527,47 @@ def check_command_line(session, wine, exe, path):
     output = printed.communicate(timeout=60)[0].decode("utf-8", "replace")
     if printed.returncode != 0 or not re.fullmatch(r"tesmira \d+\.\d+\.\d+\r?\n", output):
         raise TestFailure(f"tesmira.exe --version: code {printed.returncode}, {output!r}")
+
+
+def check_names(session, wine, exe, folder):
+    r"""Names that reach CreateFileW as Windows reads them: "\\?\" keeps a trailing dot, so
+    that the byte goes into "dot.bin." and not into "dot.bin" beside it; "\\.\" and a name
+    in several scripts open their files; a relative name's ".." is resolved as the system
+    resolves it, as text, in the folder the program started in; a name too long for the title
+    bar keeps the true size in the title, the middle of the name left out."""
+    dotted, plain = os.path.join(folder, "dot.bin."), os.path.join(folder, "dot.bin")
+    for path in (dotted, plain):
+        with open(path, "wb") as fixture:
+            fixture.write(FIXTURE)
+    name = "\\\\?\\" + windows_path(dotted)
+    program = Program(session, wine, [exe, name], caption=opened_caption(name))
+    write_byte(program, dotted, Layout(program))
+    with open(plain, "rb") as untouched:
+        if untouched.read() != FIXTURE:
+            raise TestFailure(f"the byte written to {name} went into dot.bin as well")
+    quit_with_alt_f4(program, "the program started with a \\\\?\\ name")
+
+    scripts = os.path.join(folder, "файл 文件.bin")
+    with open(scripts, "wb") as fixture:
+        fixture.write(FIXTURE)
+    for name in ("\\\\.\\" + windows_path(scripts), windows_path(scripts)):
+        program = Program(session, wine, [exe, name], caption=opened_caption(name))
+        quit_with_alt_f4(program, f"the program started with {name}")
+    program = Program(session, wine, [exe, r"nothere\..\dot.bin"], cwd=folder,
+                      caption=opened_caption(windows_path(plain)))
+    quit_with_alt_f4(program, "the program started with a relative name through ..")
+
+    long_name = os.path.join(folder, "report.bin размер 1024 байт" + "-" * 180)
+    with open(long_name, "wb") as fixture:
+        fixture.write(FIXTURE)
+    program = Program(session, wine, [exe, windows_path(long_name)],
+                      caption=lambda shown: shown.startswith("Открыт файл "))
+    title = program.caption()
+    start, _, end = title.partition("…")
+    whole = opened_caption(windows_path(long_name))
+    if not end or not whole.startswith(start) or not whole.endswith(end) or "1024" in title:
+        raise TestFailure(f"the title of a name too long for it: {title!r}")
+    quit_with_alt_f4(program, "the program started with a long name")
 
 
 def check_maximised_start(session, wine, exe):
@@ -849,6 +900,7 @@ def main():
             check_sharing_violation(program, wine, os.path.abspath(args.holder), held)
             quit_program(program)
             check_command_line(session, wine, exe, path)
+            check_names(session, wine, exe, folder)
             check_maximised_start(session, wine, exe)
             if args.load_dll:
                 check_dll_search(session, wine, os.path.join(session.dir, "tesmira"),
