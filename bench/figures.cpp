@@ -14,7 +14,15 @@ constexpr qsizetype columnWidth = 19;
 // A figure with three significant digits or more, never in exponent form.
 QString number(double value)
 {
-    const int decimals = value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3;
+    int decimals = 3;
+    if (value >= 100)
+        decimals = 0;
+    else if (value >= 10)
+        decimals = 1;
+    else if (value >= 1)
+        decimals = 2;
+    else if (value > 0 && value < 0.01)
+        decimals = 2 - int(std::floor(std::log10(value)));
     return QString::number(value, 'f', decimals);
 }
 
@@ -45,6 +53,8 @@ QString targetText(const Target &target, const QString &unit, const QString &aga
             + of;
     case Target::Kind::MinValue:
         return QStringLiteral(">= ") + QString::number(target.limit) + QLatin1Char(' ') + unit;
+    case Target::Kind::MaxValue:
+        return QStringLiteral("<= ") + QString::number(target.limit) + QLatin1Char(' ') + unit;
     case Target::Kind::None:
         break;
     }
@@ -69,6 +79,10 @@ bool met(const Target &target, const std::map<int, double> &medians)
             break;
         case Target::Kind::MinValue:
             if (value < target.limit)
+                return false;
+            break;
+        case Target::Kind::MaxValue:
+            if (value > target.limit)
                 return false;
             break;
         case Target::Kind::None:
@@ -98,6 +112,16 @@ Row &Table::row(const QString &name, const QString &unit, Target target)
     }
     m_rows.push_back(std::make_unique<Row>(Row {name, unit, target, {}}));
     return *m_rows.back();
+}
+
+double Table::medianOf(const QString &name, int column) const
+{
+    for (const auto &row : m_rows) {
+        const auto found = row->samples.find(column);
+        if (row->name == name && found != row->samples.end())
+            return bench::median(found->second);
+    }
+    return 0;
 }
 
 void Table::print(std::FILE *out) const
@@ -131,7 +155,9 @@ QString Table::line(const Row &row) const
         QString cell;
         if (found != medians.end()) {
             cell = number(found->second);
-            if (column > 0 && reference != medians.end())
+            // A figure held against a plain value at most stands on its own.
+            if (column > 0 && reference != medians.end()
+                && row.target.kind != Target::Kind::MaxValue)
                 cell += QLatin1Char(' ') + comparison(row.target, found->second, reference->second);
         }
         text += cell.leftJustified(columnWidth);

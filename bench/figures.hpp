@@ -12,10 +12,11 @@
 namespace tesmira::bench {
 
 // What a row's figures are held against: nothing, another column's figure times a factor (at
-// most), another column's figure plus an amount (at most), or a plain value (at least).
+// most), another column's figure plus an amount (at most), or a plain value (at least, or at
+// most).
 struct Target
 {
-    enum class Kind { None, MaxRatio, MaxDifference, MinValue };
+    enum class Kind { None, MaxRatio, MaxDifference, MinValue, MaxValue };
     Kind kind = Kind::None;
     double limit = 0;
     int column = -1; // the one column held against the limit; -1 for every one
@@ -44,6 +45,9 @@ public:
 
     // Declares a row (or returns the one of that name); the reference stays valid.
     Row &row(const QString &name, const QString &unit, Target target = {});
+
+    // The median of a row's samples in `column`, 0 for none or no such row.
+    [[nodiscard]] double medianOf(const QString &name, int column) const;
 
     // Writes the table to `out`: medians, their comparison with the reference column, how many
     // samples each median has, and whether the target is met. Rows without samples are left out.

@@ -8,6 +8,7 @@
 #include "app/application.hpp"
 #include "app/main_form.hpp"
 #include "app/window_system.hpp"
+#include "datafile/system_calls.hpp"
 #include "view/byte_text.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/grid/string_grid.hpp"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 using tesmira::bench::Row;
 using tesmira::bench::Stopwatch;
@@ -51,6 +53,29 @@ constexpr std::array<FileSize, 4> fileSizes {{
     {"64 GiB", qint64 {64} << 30},
 }};
 constexpr int largestSize = int(fileSizes.size()) - 1;
+
+// Where the writes and their flush are timed: the 1 KiB file on the build's disk, and the same
+// file on tmpfs, where a flush has nothing to wait for.
+constexpr std::array<const char *, 2> media {"build's disk", "tmpfs"};
+constexpr const char *memoryFolder = "/dev/shm";
+constexpr int typedRow = 16;
+
+// The rows of a write command and its flush: the command as the user runs it, the same with the
+// flush switched off, and the first against the second plus the flush alone.
+struct WriteRows
+{
+    QString command;
+    QString flushOff;
+    QString floor;
+};
+
+const WriteRows byteRows {QStringLiteral("Write byte + page display"),
+                          QStringLiteral("Write byte, flush off"),
+                          QStringLiteral("Write byte / (flush off + flush)")};
+const WriteRows pageRows {QStringLiteral("Write page, %1 cells typed").arg(typedRow),
+                          QStringLiteral("Write page, %1 typed, flush off").arg(typedRow),
+                          QStringLiteral("Write page / (flush off + flush)")};
+const QString flushAloneRow = QStringLiteral("Flush alone, after a byte's write");
 
 // Real bytes at each end of a file; the rest of a larger file is a hole.
 constexpr qint64 realBytes = 4096;
@@ -163,13 +188,31 @@ void showPageAt(FormFixture &f, qint64 pageStart)
 }
 
 // Selects offset 1 on the page at 0 and opens its cell's editor, so that the single write puts
-// back the byte that is there and the page write writes the page as it is.
+// back the byte that is there.
 void prepareWrites(FormFixture &f)
 {
     showPageAt(f, 0);
     f.clickCell(2, 1);
     f.grid()->setFocus();
     QTest::keyClick(f.grid(), Qt::Key_Return);
+}
+
+// Types the texts that the first `count` byte cells of the page's first row show into them
+// again, as a user does, so that the page write writes those bytes back as they are; then lets
+// the window repaint, as it would before the user's click.
+void typeFirstCells(FormFixture &f, int count)
+{
+    for (int col = 1; col <= count; ++col)
+        f.typeInto(col, 1, f.cell(col, 1));
+    QCoreApplication::processEvents();
+}
+
+// The file layer's calls with the flush switched off, to time a write command without it.
+tesmira::SystemCalls callsWithoutFlush()
+{
+    tesmira::SystemCalls calls = tesmira::SystemCalls::posix();
+    calls.fdatasync = [](int) { return 0; };
+    return calls;
 }
 
 // The child process for one file: opens it, pages it (End, Home, a drag of the thumb across the
@@ -248,6 +291,8 @@ public:
         , m_startup(QStringLiteral("Start-up (each against an empty Qt Widgets window)"),
                     {QStringLiteral("empty window"), QStringLiteral("one label"),
                      QStringLiteral("Qt widgets"), QStringLiteral("Тесмира")})
+        , m_media(QStringLiteral("Writes and their flush, 1 KiB (tmpfs against the build's disk)"),
+                  {QString::fromLatin1(media[0]), QString::fromLatin1(media[1])})
     { }
 
 private slots:
@@ -263,6 +308,8 @@ private slots:
     void repaint();
     void writeCommands_data();
     void writeCommands();
+    void flushedWrites_data();
+    void flushedWrites();
     void thumbDrag();
     void peakMemory();
 
@@ -292,31 +339,66 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
         }
     }
 
-    // The Open command of the window of `size`, its dialog answered with that size's file. Every
-    // window's answerer answers whichever modal window is shown, so all are given the answer.
-    void openFile(int size)
+    // Runs `step` on the window of each medium in turn, the build's disk first, `rounds` times,
+    // each window made the active one first.
+    template<typename Step>
+    void forEachMedium(Step &&step, int rounds = 1)
     {
-        const FormFixture &opening = *m_forms[std::size_t(size)];
+        const std::array<FormFixture *, media.size()> forms {m_forms[0].get(), m_memoryForm.get()};
+        for (int round = 0; round < rounds; ++round) {
+            for (int medium = 0; medium < int(media.size()); ++medium) {
+                FormFixture &f = *forms[std::size_t(medium)];
+                f.activate();
+                QCoreApplication::processEvents();
+                step(medium, f);
+            }
+        }
+    }
+
+    // Every window, the one on tmpfs last.
+    [[nodiscard]] std::vector<FormFixture *> allForms() const
+    {
+        std::vector<FormFixture *> forms;
         for (const auto &f : m_forms)
-            f->answerer.fileAnswers = QStringList {path(size)};
+            forms.push_back(f.get());
+        forms.push_back(m_memoryForm.get());
+        return forms;
+    }
+
+    // The Open command of the window `opening`, its dialog answered with `file`. Every window's
+    // answerer answers whichever modal window is shown, so all are given the answer.
+    void openIn(const FormFixture &opening, const QString &file) const
+    {
+        for (FormFixture *f : allForms())
+            f->answerer.fileAnswers = QStringList {file};
         opening.openItem()->trigger();
-        for (const auto &f : m_forms)
+        for (FormFixture *f : allForms())
             f->answerer.fileAnswers.clear();
     }
 
+    // The Open command of the window of `size`, its dialog answered with that size's file.
+    void openFile(int size) const { openIn(*m_forms[std::size_t(size)], path(size)); }
+
     // Fails when any window showed an error box: the figures would then be a failure's.
-    void verifyNoErrorBox()
+    void verifyNoErrorBox() const
     {
-        forEachSize([](int, const FormFixture &f) {
-            QVERIFY2(f.answerer.boxes.isEmpty(), qPrintable(f.answerer.texts().join(u'\n')));
-        });
+        for (const FormFixture *f : allForms())
+            QVERIFY2(f->answerer.boxes.isEmpty(), qPrintable(f->answerer.texts().join(u'\n')));
     }
+
+    // The rows that hold each write command against its writes without the flush plus the flush
+    // alone, from the medians of the rows measured.
+    void addFlushFloors();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     // One main window a file size, each with its file open.
     std::array<std::unique_ptr<FormFixture>, fileSizes.size()> m_forms;
+    // The 1 KiB file on tmpfs, and its window.
+    std::unique_ptr<QTemporaryDir> m_memory;
+    std::unique_ptr<FormFixture> m_memoryForm;
     Table m_files;
     Table m_startup;
+    Table m_media;
 };
 
 void BenchTesmira::initTestCase()
@@ -332,20 +414,33 @@ void BenchTesmira::initTestCase()
                  qPrintable(path(size) + QStringLiteral(": cannot be made as a sparse file")));
         m_forms[std::size_t(size)] = std::make_unique<FormFixture>();
     }
+    m_memory = std::make_unique<QTemporaryDir>(QString::fromLatin1(memoryFolder)
+                                               + QStringLiteral("/tesmira-bench-XXXXXX"));
+    QVERIFY2(m_memory->isValid(), "no tmpfs folder at /dev/shm");
+    const QString memoryFile = m_memory->filePath(QStringLiteral("1KiB.bin"));
+    QVERIFY(makeSparseFile(memoryFile, fileSizes[0].bytes));
+    m_memoryForm = std::make_unique<FormFixture>();
     forEachSize([this](int size, const FormFixture &f) {
         openFile(size);
         QCOMPARE(f.trackBarMax(), fileSizes[std::size_t(size)].bytes - 1);
     });
+    m_memoryForm->activate();
+    openIn(*m_memoryForm, memoryFile);
+    QCOMPARE(m_memoryForm->trackBarMax(), fileSizes[0].bytes - 1);
     verifyNoErrorBox();
 }
 
 void BenchTesmira::cleanupTestCase()
 {
+    addFlushFloors();
     m_startup.print(stdout);
     m_files.print(stdout);
+    m_media.print(stdout);
     for (auto &form : m_forms)
         form.reset();
+    m_memoryForm.reset();
     m_folder.reset();
+    m_memory.reset();
     qInstallMessageHandler(g_testLog);
 }
 
@@ -521,7 +616,10 @@ void BenchTesmira::writeCommands()
     QBENCHMARK
     {
         forEachSize(
-            [&row, wholePage](int size, const FormFixture &f) {
+            [&row, wholePage](int size, FormFixture &f) {
+                // Each page write writes its one typed cell, as the single write writes its byte.
+                if (wholePage)
+                    typeFirstCells(f, 2);
                 QPushButton *button = wholePage ? f.writePageButton() : f.writeByteButton();
                 measure(row, size, [button] { QTest::mouseClick(button, Qt::LeftButton); });
             },
@@ -529,6 +627,85 @@ void BenchTesmira::writeCommands()
     }
     verifyNoErrorBox();
     forEachSize([](int, const FormFixture &f) { QCOMPARE(f.cell(2, 1), QStringLiteral("01")); });
+}
+
+void BenchTesmira::flushedWrites_data()
+{
+    writeCommands_data();
+}
+
+// Each write command on the build's disk and on tmpfs, as the user runs it and again with the
+// flush switched off: the single write of one byte, the page write of a row of 16 typed cells.
+// Beside them in the same rounds, the floor under a write that is on the medium when it ends:
+// the flush alone of a byte written just before (untimed, with a system call on a handle of the
+// same file), with nothing of the program around it.
+void BenchTesmira::flushedWrites()
+{
+    QFETCH(bool, wholePage);
+    const WriteRows &rows = wholePage ? pageRows : byteRows;
+    Row &flushed = m_media.row(rows.command, QStringLiteral("ms"));
+    Row &unflushed = m_media.row(rows.flushOff, QStringLiteral("ms"));
+    Row &flushAlone = m_media.row(flushAloneRow, QStringLiteral("ms"));
+    const tesmira::SystemCalls noFlush = callsWithoutFlush();
+    std::array<int, media.size()> handles {};
+    forEachMedium([&handles](int medium, FormFixture &f) {
+        prepareWrites(f);
+        handles[std::size_t(medium)] = ::open(
+            QFile::encodeName(f.form->DataFile.name().c_str()).constData(), O_RDWR | O_CLOEXEC);
+    });
+    for (const int handle : handles)
+        QVERIFY(handle >= 0);
+    // Each click follows another window's, as a user's comes after other work: two clicks in a
+    // row on one button would be taken for a double click.
+    QBENCHMARK
+    {
+        for (int round = 0; round < roundsPerIteration; ++round) {
+            for (Row *row : {&flushed, &unflushed, &flushAlone}) {
+                forEachMedium([&](int medium, FormFixture &f) {
+                    if (row == &flushAlone) {
+                        const int handle = handles[std::size_t(medium)];
+                        const char byte = 1;
+                        if (::pwrite(handle, &byte, 1, 1) != 1)
+                            qFatal("the byte before the flush cannot be written");
+                        measure(*row, medium, [handle] {
+                            if (::fdatasync(handle) != 0)
+                                qFatal("the flush failed");
+                        });
+                        return;
+                    }
+                    if (wholePage)
+                        typeFirstCells(f, typedRow);
+                    if (row == &unflushed)
+                        f.form->DataFile.setSystemCalls(noFlush);
+                    QPushButton *button = wholePage ? f.writePageButton() : f.writeByteButton();
+                    measure(*row, medium, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                    f.form->DataFile.setSystemCalls(tesmira::SystemCalls::posix());
+                });
+            }
+        }
+    }
+    for (const int handle : handles)
+        ::close(handle);
+    verifyNoErrorBox();
+    forEachMedium([](int, const FormFixture &f) {
+        QCOMPARE(f.cell(2, 1), QStringLiteral("01"));
+        QCOMPARE(f.cell(16, 1), QStringLiteral("0F"));
+    });
+}
+
+void BenchTesmira::addFlushFloors()
+{
+    for (const WriteRows *rows : {&byteRows, &pageRows}) {
+        Row &ratio
+            = m_media.row(rows->floor, QStringLiteral("ratio"), {Target::Kind::MaxValue, 1.2});
+        for (int medium = 0; medium < int(media.size()); ++medium) {
+            const double command = m_media.medianOf(rows->command, medium);
+            const double floor = m_media.medianOf(rows->flushOff, medium)
+                + m_media.medianOf(flushAloneRow, medium);
+            if (command > 0 && floor > 0)
+                ratio.add(medium, command / floor);
+        }
+    }
 }
 
 void BenchTesmira::thumbDrag()

@@ -22,18 +22,25 @@ set_target_properties(tesmira PROPERTIES WIN32_EXECUTABLE ON
                                          RUNTIME_OUTPUT_DIRECTORY ${TESMIRA_WINDOWS_FOLDER})
 
 # The DLLs are copied without their debugging information and symbol tables, which running them
-# never reads (a third of their size).
+# never reads (a third of their size). The Windows style is the one the archive has: its plugin's
+# name changes between Qt versions (qwindowsvistastyle up to 6.6, qmodernwindowsstyle since 6.7).
 set(qt ${TESMIRA_WINDOWS_QT_DIR})
+file(GLOB styles RELATIVE ${qt} ${qt}/plugins/styles/*.dll)
+if(NOT styles)
+  message(FATAL_ERROR "${qt}/plugins/styles/ holds no style plugin")
+endif()
 set(shipped
     bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll
-    bin/libwinpthread-1.dll plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
+    bin/libwinpthread-1.dll plugins/platforms/qwindows.dll ${styles})
 set(copy_commands)
 foreach(dll IN LISTS shipped)
   string(REGEX REPLACE "^(bin|plugins)/" "" place ${dll})
   list(APPEND copy_commands COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${TESMIRA_WINDOWS_FOLDER}/${place}
        ${qt}/${dll})
 endforeach()
+# A style left from a build against another Qt goes first.
 add_custom_command(TARGET tesmira POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TESMIRA_WINDOWS_FOLDER}/styles
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESMIRA_WINDOWS_FOLDER}/platforms
           ${TESMIRA_WINDOWS_FOLDER}/styles
   ${copy_commands}

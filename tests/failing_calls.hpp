@@ -7,6 +7,7 @@
 #include "datafile/data_file.hpp"
 
 #include <cerrno>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +17,16 @@ namespace testing {
 
 // The calls a plan can make fail. SizeQuery is the question for the length of the handle opened
 // for reading and writing, which the file layer asks only to take the file's size and before
-// each write.
-enum class FailingCall { SizeQuery, Seek, Read, Write };
+// each write; Flush the flush of the written bytes to the medium.
+enum class FailingCall { SizeQuery, Seek, Read, Write, Flush };
 
 namespace failing {
 inline FailingCall call = FailingCall::Seek;
 inline int callsLeft = 0; // calls of that kind that still succeed
 inline int error = EIO;
 inline int openHandle = -1; // the last handle opened for reading and writing
+inline int flushes = 0; // the flushes asked for since the plan was put in place
+inline int flushError = 0; // when not 0, every flush fails with it, whatever the plan
 
 // True when this call of `kind` is to fail; errno is then set.
 inline bool fails(FailingCall kind)
@@ -40,15 +43,17 @@ inline bool fails(FailingCall kind)
 } // namespace failing
 
 // Puts the plan in place on `file`: every call of `kind` from the `failFrom`-th on (1 is the
-// next one) fails with errno `error`; all other calls are the system's.
+// next one) fails with errno `error`; all other calls are the system's. Flushes are counted.
 inline void failCalls(tesmira::DataFile &file, FailingCall kind, int failFrom, int error)
 {
     failing::call = kind;
     failing::callsLeft = failFrom - 1;
     failing::error = error;
+    failing::flushes = 0;
+    failing::flushError = 0;
     tesmira::SystemCalls calls = tesmira::SystemCalls::posix();
-    calls.open = [](const char *path, int flags) {
-        const int handle = ::open(path, flags);
+    calls.openat = [](int folder, const char *path, int flags) {
+        const int handle = ::openat(folder, path, flags);
         if ((flags & O_ACCMODE) == O_RDWR)
             failing::openHandle = handle;
         return handle;
@@ -74,7 +79,21 @@ inline void failCalls(tesmira::DataFile &file, FailingCall kind, int failFrom, i
     calls.write = [](int fd, const void *buffer, std::size_t count) {
         return failing::fails(FailingCall::Write) ? ssize_t {-1} : ::write(fd, buffer, count);
     };
+    calls.fdatasync = [](int fd) {
+        ++failing::flushes;
+        if (failing::flushError != 0) {
+            errno = failing::flushError;
+            return -1;
+        }
+        return failing::fails(FailingCall::Flush) ? -1 : ::fdatasync(fd);
+    };
     file.setSystemCalls(calls);
+}
+
+// Counts the flushes of `file`, every call the system's own.
+inline void countFlushes(tesmira::DataFile &file)
+{
+    failCalls(file, FailingCall::Flush, std::numeric_limits<int>::max(), 0);
 }
 
 } // namespace testing

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTest>
 
+#include <utility>
+
 namespace testing {
 
 // What one I/O check raised: code and message, or 0 and nothing when it raised nothing.
@@ -23,15 +25,22 @@ inline char *toString(const Outcome &outcome)
     return QTest::toString(QStringLiteral("%1 \"%2\"").arg(outcome.code).arg(outcome.message));
 }
 
-// Runs the I/O check and tells what it raised.
-inline Outcome ioOutcome()
+// Runs `operation` and tells what EInOutError it threw.
+template<typename Operation>
+Outcome outcomeOf(Operation &&operation)
 {
     try {
-        tesmira::ioCheck();
+        std::forward<Operation>(operation)();
     } catch (const tesmira::EInOutError &error) {
         return {error.ErrorCode, QString::fromStdString(error.message())};
     }
     return {};
+}
+
+// Runs the I/O check and tells what it raised.
+inline Outcome ioOutcome()
+{
+    return outcomeOf(tesmira::ioCheck);
 }
 
 } // namespace testing

@@ -3,9 +3,10 @@
 
 #include "app/application.hpp"
 #include "app/command_line.hpp"
+#include "native_name.hpp"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,26 +19,13 @@ using tesmira::CommandLine;
 
 Q_DECLARE_METATYPE(CommandLine::Kind)
 
+using testing::native;
+using testing::natives;
+
 namespace {
 
 // The variable that has this test program run the program's start-up with its arguments.
 constexpr const char *runProgramVariable = "TESMIRA_TEST_RUN_PROGRAM";
-
-#ifdef Q_OS_WIN
-const QString workingDirectory = QStringLiteral("C:/work/dir");
-#else
-const QString workingDirectory = QStringLiteral("/work/dir");
-#endif
-
-// A path under the root of the test's working directory, as the open dialog spells it.
-QString underRoot(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return QDir::toNativeSeparators(QStringLiteral("C:") + path);
-#else
-    return path;
-#endif
-}
 
 const QString usage = QStringLiteral("usage: tesmira [-h | --help] [-v | --version] [[--] FILE]\n");
 
@@ -86,76 +74,115 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private slots:
-    // What each command line asks for; a file is named by its whole path.
+    // What each command line asks for: the file exactly as it was given, and what Qt is handed.
     void readCommandLine_data()
     {
-        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArrayList>("arguments");
         QTest::addColumn<CommandLine::Kind>("kind");
-        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QByteArrayList>("qtArguments");
         QTest::addColumn<QString>("text");
         using Kind = CommandLine::Kind;
-        const QString none {};
-        QTest::newRow("nothing") << QStringList {} << Kind::Window << none << none;
-        QTest::newRow("absolute") << QStringList {underRoot("/data/a.bin")} << Kind::Window
-                                  << underRoot("/data/a.bin") << none;
-        QTest::newRow("relative") << QStringList {"a.bin"} << Kind::Window
-                                  << underRoot("/work/dir/a.bin") << none;
-        QTest::newRow("relative in a folder") << QStringList {"sub/a.bin"} << Kind::Window
-                                              << underRoot("/work/dir/sub/a.bin") << none;
-        QTest::newRow("dot and dot-dot") << QStringList {"./../other/./a.bin"} << Kind::Window
-                                         << underRoot("/work/other/a.bin") << none;
+        const QByteArray none {};
+        const QByteArrayList noQt {};
+        const QString noText {};
+        QTest::newRow("nothing") << QByteArrayList {} << Kind::Window << none << noQt << noText;
+        QTest::newRow("absolute") << QByteArrayList {"/data/a.bin"} << Kind::Window
+                                  << QByteArray("/data/a.bin") << noQt << noText;
+        QTest::newRow("relative, as given") << QByteArrayList {"sub/a.bin"} << Kind::Window
+                                            << QByteArray("sub/a.bin") << noQt << noText;
+        QTest::newRow("dot, dot-dot and a trailing slash, as given")
+            << QByteArrayList {"./../other/./a.bin/"} << Kind::Window
+            << QByteArray("./../other/./a.bin/") << noQt << noText;
         QTest::newRow("named like an option, after --")
-            << QStringList {"--", "-x.bin"} << Kind::Window << underRoot("/work/dir/-x.bin")
-            << none;
-        QTest::newRow("--help after --") << QStringList {"--", "--help"} << Kind::Window
-                                         << underRoot("/work/dir/--help") << none;
+            << QByteArrayList {"--", "-x.bin"} << Kind::Window << QByteArray("-x.bin") << noQt
+            << noText;
+        QTest::newRow("--help after --") << QByteArrayList {"--", "--help"} << Kind::Window
+                                         << QByteArray("--help") << noQt << noText;
+        QTest::newRow("Qt's option after -- is a name")
+            << QByteArrayList {"--", "-reverse"} << Kind::Window << QByteArray("-reverse") << noQt
+            << noText;
+        QTest::newRow("Qt's option with its value after -- is a name")
+            << QByteArrayList {"--", "-style=Fusion"} << Kind::Window << QByteArray("-style=Fusion")
+            << noQt << noText;
         QTest::newRow("a lone dash is a name")
-            << QStringList {"-"} << Kind::Window << underRoot("/work/dir/-") << none;
+            << QByteArrayList {"-"} << Kind::Window << QByteArray("-") << noQt << noText;
+        QTest::newRow("Qt's options before the name, with their values")
+            << QByteArrayList {"-style",   "fusion", "--platform",       "offscreen",
+                               "-reverse", "a.bin",  "-stylesheet=x.qss"}
+            << Kind::Window << QByteArray("a.bin")
+            << QByteArrayList {"-style",    "fusion",   "--platform",
+                               "offscreen", "-reverse", "-stylesheet=x.qss"}
+            << noText;
+        QTest::newRow("Qt takes the argument after its option whatever it is")
+            << QByteArrayList {"a.bin", "-style", "--"} << Kind::Window << QByteArray("a.bin")
+            << QByteArrayList {"-style", "--"} << noText;
+        QTest::newRow("Qt's option without its value")
+            << QByteArrayList {"-platform"} << Kind::Window << none << QByteArrayList {"-platform"}
+            << noText;
 #ifdef Q_OS_WIN
-        QTest::newRow("backslashes") << QStringList {"D:\\data\\a.bin"} << Kind::Window
-                                     << QStringLiteral("D:\\data\\a.bin") << none;
-        QTest::newRow("relative with backslashes")
-            << QStringList {"sub\\a.bin"} << Kind::Window
-            << QStringLiteral("C:\\work\\dir\\sub\\a.bin") << none;
+        QTest::newRow("a name the system takes as it stands")
+            << QByteArrayList {"\\\\?\\C:\\data\\dot.bin."} << Kind::Window
+            << QByteArray("\\\\?\\C:\\data\\dot.bin.") << noQt << noText;
+        QTest::newRow("a device's name")
+            << QByteArrayList {"\\\\.\\C:\\data\\a.bin"} << Kind::Window
+            << QByteArray("\\\\.\\C:\\data\\a.bin") << noQt << noText;
+#else
+        QTest::newRow("bytes that are not UTF-8, as they are")
+            << QByteArrayList {"\xFF.bin"} << Kind::Window << QByteArray("\xFF.bin") << noQt
+            << noText;
+        QTest::newRow("a name in code page 1251")
+            << QByteArrayList {"\xF4\xE0\xE9\xEB.bin"} << Kind::Window
+            << QByteArray("\xF4\xE0\xE9\xEB.bin") << noQt << noText;
 #endif
         const QString help = QStringLiteral("Usage: tesmira [options] [[--] FILE]\n");
-        QTest::newRow("--help") << QStringList {"--help"} << Kind::Help << none << help;
-        QTest::newRow("-h") << QStringList {"-h"} << Kind::Help << none << help;
+        QTest::newRow("--help") << QByteArrayList {"--help"} << Kind::Help << none << noQt << help;
+        QTest::newRow("-h") << QByteArrayList {"-h"} << Kind::Help << none << noQt << help;
         QTest::newRow("help after a file")
-            << QStringList {"a.bin", "--help"} << Kind::Help << none << help;
+            << QByteArrayList {"a.bin", "--help"} << Kind::Help << none << noQt << help;
         QTest::newRow("help before the version")
-            << QStringList {"--version", "--help"} << Kind::Help << none << help;
-        QTest::newRow("help beside options it does not know")
-            << QStringList {"-platform", "offscreen", "--help"} << Kind::Help << none << help;
+            << QByteArrayList {"--version", "--help"} << Kind::Help << none << noQt << help;
+        QTest::newRow("help beside Qt's options and one unknown")
+            << QByteArrayList {"-platform", "offscreen", "--bogus", "--help"} << Kind::Help << none
+            << QByteArrayList {"-platform", "offscreen"} << help;
         const QString version = QStringLiteral("tesmira ");
-        QTest::newRow("--version") << QStringList {"--version"} << Kind::Version << none << version;
-        QTest::newRow("-v") << QStringList {"-v"} << Kind::Version << none << version;
+        QTest::newRow("--version")
+            << QByteArrayList {"--version"} << Kind::Version << none << noQt << version;
+        QTest::newRow("-v") << QByteArrayList {"-v"} << Kind::Version << none << noQt << version;
         QTest::newRow("unknown long option")
-            << QStringList {"--bogus"} << Kind::Usage << none
+            << QByteArrayList {"--bogus=3"} << Kind::Usage << none << noQt
             << QStringLiteral("tesmira: unknown option 'bogus'; ") + usage;
         QTest::newRow("unknown short option")
-            << QStringList {"a.bin", "-x"} << Kind::Usage << none
+            << QByteArrayList {"a.bin", "-x"} << Kind::Usage << none << noQt
             << QStringLiteral("tesmira: unknown option 'x'; ") + usage;
         QTest::newRow("a single-dash word is one option")
-            << QStringList {"-reverse"} << Kind::Usage << none
-            << QStringLiteral("tesmira: unknown option 'reverse'; ") + usage;
+            << QByteArrayList {"-hv"} << Kind::Usage << none << noQt
+            << QStringLiteral("tesmira: unknown option 'hv'; ") + usage;
+        QTest::newRow("an option named as the caption shows names")
+            << QByteArrayList {"-\x1b]0;x\x07"} << Kind::Usage << none << noQt
+            << QStringLiteral("tesmira: unknown option '<U+001B>]0;x<U+0007>'; ") + usage;
         QTest::newRow("a second file")
-            << QStringList {"a.bin", "b.bin"} << Kind::Usage << none
-            << QStringLiteral("tesmira: a second file 'b.bin'; ") + usage;
-        QTest::newRow("an empty name") << QStringList {""} << Kind::Usage << none
+            << QByteArrayList {"a.bin", "b\n.bin"} << Kind::Usage << none << noQt
+            << QStringLiteral("tesmira: a second file 'b<U+000A>.bin'; ") + usage;
+        QTest::newRow("Qt's option and its value after -- are two names")
+            << QByteArrayList {"--", "-style", "fusion"} << Kind::Usage << none << noQt
+            << QStringLiteral("tesmira: a second file 'fusion'; ") + usage;
+        QTest::newRow("an empty name") << QByteArrayList {""} << Kind::Usage << none << noQt
                                        << QStringLiteral("tesmira: an empty file name; ") + usage;
     }
 
     void readCommandLine()
     {
-        QFETCH(QStringList, arguments);
+        QFETCH(QByteArrayList, arguments);
         QFETCH(CommandLine::Kind, kind);
-        QFETCH(QString, fileName);
+        QFETCH(QByteArray, fileName);
+        QFETCH(QByteArrayList, qtArguments);
         QFETCH(QString, text);
-        const CommandLine line = tesmira::readCommandLine(
-            QStringList {QStringLiteral("/usr/bin/tesmira")} + arguments, workingDirectory);
+        const CommandLine line
+            = tesmira::readCommandLine(natives(QByteArrayList {"/usr/bin/tesmira"} + arguments));
         QCOMPARE(line.kind, kind);
-        QCOMPARE(line.fileName, fileName);
+        QVERIFY(line.fileName == native(fileName));
+        QVERIFY(line.qtArguments == natives(QByteArrayList {"/usr/bin/tesmira"} + qtArguments));
         if (kind == CommandLine::Kind::Usage)
             QCOMPARE(line.text, text);
         else
@@ -166,50 +193,47 @@ private slots:
     // The name in the texts is the one the program was started as.
     void texts_data()
     {
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("option");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("version") << "--version"
-                                 << "^hexed \\d+\\.\\d+\\.\\d+\n$";
-        QTest::newRow("usage") << "--bogus"
+        QTest::newRow("version") << QByteArray("--version") << "^hexed \\d+\\.\\d+\\.\\d+\n$";
+        QTest::newRow("usage") << QByteArray("--bogus")
                                << "^hexed: unknown option 'bogus'; usage: hexed ";
-        QTest::newRow("help") << "--help"
+        QTest::newRow("help") << QByteArray("--help")
                               << "^Usage: hexed \\[options\\] \\[\\[--\\] FILE\\]\n";
     }
 
     void texts()
     {
-        QFETCH(QString, option);
+        QFETCH(QByteArray, option);
         QFETCH(QString, expected);
-        const CommandLine line
-            = tesmira::readCommandLine({QStringLiteral("/opt/bin/hexed"), option}, {});
+        const CommandLine line = tesmira::readCommandLine(natives({"/opt/bin/hexed", option}));
         QVERIFY2(QRegularExpression(expected).match(line.text).hasMatch(), qPrintable(line.text));
     }
 
     void platformOption_data()
     {
-        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArrayList>("arguments");
         QTest::addColumn<QString>("platform");
-        QTest::newRow("none") << QStringList {"a.bin"} << QString();
+        QTest::newRow("none") << QByteArrayList {"a.bin"} << QString();
         QTest::newRow("-platform")
-            << QStringList {"-platform", "offscreen", "a.bin"} << QStringLiteral("offscreen");
+            << QByteArrayList {"-platform", "offscreen", "a.bin"} << QStringLiteral("offscreen");
         QTest::newRow("--platform")
-            << QStringList {"a.bin", "--platform", "xcb"} << QStringLiteral("xcb");
-        QTest::newRow("without its value") << QStringList {"-platform"} << QString();
-        QTest::newRow("a file after --") << QStringList {"--", "-platform", "x"} << QString();
+            << QByteArrayList {"a.bin", "--platform", "xcb"} << QStringLiteral("xcb");
+        QTest::newRow("without its value") << QByteArrayList {"-platform"} << QString();
+        QTest::newRow("a file after --") << QByteArrayList {"--", "-platform", "x"} << QString();
     }
 
     void platformOption()
     {
-        QFETCH(QStringList, arguments);
+        QFETCH(QByteArrayList, arguments);
         QFETCH(QString, platform);
-        QCOMPARE(tesmira::platformOption(QStringList {QStringLiteral("tesmira")} + arguments),
-                 platform);
+        const CommandLine line
+            = tesmira::readCommandLine(natives(QByteArrayList {"tesmira"} + arguments));
+        QCOMPARE(tesmira::platformOption(line.qtArguments), platform);
     }
 
     // The program started with a command line that only prints: what it prints where, and its
-    // exit code. Qt's own options are taken out before the program reads the rest: "-platform
-    // offscreen" reaches Qt, which then needs no display, and the program names the option that
-    // is left.
+    // exit code, all before Qt starts, so that none of it needs a display.
     void programPrints_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -240,9 +264,15 @@ private slots:
             << QStringList {"--version"} << noDisplay << 0 << version << "^$";
         QTest::newRow("--help without a display")
             << QStringList {"-platform", "xcb", "--help"} << noDisplay << 0 << help << "^$";
-        QTest::newRow("Qt's -platform taken out first")
-            << QStringList {"-platform", "offscreen", "--bogus"} << noDisplay << 2 << "^$"
+        QTest::newRow("Qt's -platform beside an unknown option")
+            << QStringList {"-platform", "xcb", "--bogus"} << noDisplay << 2 << "^$"
             << usageFault.arg(name, QStringLiteral("unknown option 'bogus'"));
+        QTest::newRow("an unknown option without a display")
+            << QStringList {"-x"} << noDisplay << 2 << "^$"
+            << usageFault.arg(name, QStringLiteral("unknown option 'x'"));
+        QTest::newRow("a second file without a display")
+            << QStringList {"a.bin", "--", "b.bin"} << noDisplay << 2 << "^$"
+            << usageFault.arg(name, QStringLiteral("a second file 'b.bin'"));
 #endif
     }
 

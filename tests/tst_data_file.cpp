@@ -1,9 +1,11 @@
 #include "child_job.hpp"
 #include "special_files.hpp"
+#include "started_in.hpp"
 
 #include "datafile/data_file.hpp"
 #include "datafile/errno_codes.hpp"
 #include "datafile/file_size_signal.hpp"
+#include "datafile/start_folder.hpp"
 #include "io_outcome.hpp"
 
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,7 +64,7 @@ enum class Fixture {
 // How the data file came to be without an open file.
 enum class Situation { Unbound, FailedOpen, FailedReopen };
 
-enum class Operation { Seek, Size, Read, Write };
+enum class Operation { Seek, Size, Read, Write, Flush };
 
 std::string encoded(const QString &path)
 {
@@ -103,6 +107,15 @@ ssize_t writeOverQuota(int /*fd*/, const void * /*buffer*/, size_t /*count*/)
     return -1;
 }
 
+// The write calls made through countedWrite.
+int g_writeCalls = 0;
+
+ssize_t countedWrite(int fd, const void *buffer, size_t count)
+{
+    ++g_writeCalls;
+    return ::write(fd, buffer, count);
+}
+
 int interruptionsLeft = 0;
 
 ssize_t readInterrupted(int fd, void *buffer, size_t count)
@@ -125,12 +138,42 @@ ssize_t writeInterrupted(int fd, const void *buffer, size_t count)
     return ::write(fd, buffer, count);
 }
 
+// The flush as the tests replace it: fails with `flushError` (the system's own flush when 0),
+// after `interruptionsLeft` interruptions, and counts its calls.
+int flushError = 0;
+int flushCalls = 0;
+
+int fdatasyncAnswering(int fd)
+{
+    ++flushCalls;
+    if (interruptionsLeft > 0) {
+        --interruptionsLeft;
+        errno = EINTR;
+        return -1;
+    }
+    if (flushError == 0)
+        return ::fdatasync(fd);
+    errno = flushError;
+    return -1;
+}
+
+// The system's calls with the flush replaced by fdatasyncAnswering, answering `error`.
+SystemCalls callsWithFlushAnswering(int error)
+{
+    flushError = error;
+    flushCalls = 0;
+    interruptionsLeft = 0;
+    SystemCalls calls = SystemCalls::posix();
+    calls.fdatasync = &fdatasyncAnswering;
+    return calls;
+}
+
 // A file that, when set, is renamed over the name about to be opened for writing, as another
 // program could do between Open's look at the name and its open.
 std::string g_replacementOnOpen;
 
 // The system's open on a machine without /proc: the link of a handle there cannot be opened.
-int openLackingProc(const char *path, int flags)
+int openLackingProc(int folder, const char *path, int flags)
 {
     if (std::string_view(path).starts_with("/proc/")) {
         errno = ENOENT;
@@ -141,7 +184,7 @@ int openLackingProc(const char *path, int flags)
             qFatal("rename: %s", std::strerror(errno));
         g_replacementOnOpen.clear();
     }
-    return ::open(path, flags);
+    return ::openat(folder, path, flags);
 }
 
 // What another program does to the name of the open file data.bin in the folder dir.
@@ -156,6 +199,49 @@ enum class NameChange {
 
 // How a loop device is made read-only, if at all.
 enum class LoopSetting { ReadWrite, AttachedReadOnly, SetReadOnly };
+
+using Access = DataFile::Access;
+
+// A folder mounted again read-only at another place (mount --bind, then mount -o
+// remount,bind,ro), in a mount namespace of this thread's own: the mount is seen by nothing
+// outside this test process and goes with it, however the test ends. Needs root.
+class ReadOnlyMount
+{
+public:
+    ReadOnlyMount(const std::string &folder, const std::string &mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+        if (::geteuid() != 0) {
+            error = "a mount needs root, and this test runs as user " + std::to_string(::geteuid());
+            return;
+        }
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            error = std::string("no mount namespace of its own: ") + std::strerror(errno);
+            return;
+        }
+        if (::mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            error = std::string("mount --bind: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)
+            != 0)
+            error = std::string("mount -o remount,bind,ro: ") + std::strerror(errno);
+    }
+    ReadOnlyMount(const ReadOnlyMount &) = delete;
+    ReadOnlyMount &operator=(const ReadOnlyMount &) = delete;
+    ~ReadOnlyMount()
+    {
+        if (m_mounted && ::umount2(m_mountPoint.c_str(), MNT_DETACH) != 0)
+            qWarning("umount %s: %s", m_mountPoint.c_str(), std::strerror(errno));
+    }
+
+    std::string error; // why the mount could not be made; empty once it is
+private:
+    std::string m_mountPoint;
+    bool m_mounted = false;
+};
 
 // A loop device over a file, attached with losetup and detached when it goes.
 class LoopDevice
@@ -261,6 +347,7 @@ int writePastTheFileSizeLimit(const std::vector<std::string> &arguments)
 Q_DECLARE_METATYPE(Fixture)
 Q_DECLARE_METATYPE(NameChange)
 Q_DECLARE_METATYPE(LoopSetting)
+Q_DECLARE_METATYPE(Access)
 Q_DECLARE_METATYPE(Situation)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(ReadCall)
@@ -271,6 +358,7 @@ class TestDataFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -280,11 +368,19 @@ private slots:
     void openRunningExecutable();
     void openWithTooManyFilesOpen();
     void openOnlyDirectlyAfterBind();
+    void fifoWithAWaitingWriter_data();
     void fifoWithAWaitingWriter();
+    void relativeNames_data();
+    void relativeNames();
+    void nameBytesReachTheSystem();
     void openWithoutProc_data();
     void openWithoutProc();
     void blockDevice_data();
     void blockDevice();
+    void openForReadingOnly_data();
+    void openForReadingOnly();
+    void readOnlyMount();
+    void eachOpenTakesItsOwnAccess();
 
     void size_data();
     void size();
@@ -317,6 +413,10 @@ private slots:
     void failingWrite_data();
     void failingWrite();
     void interruptedCallsAreRetried();
+    void flush_data();
+    void flush();
+    void noFlushWithNothingWritten();
+    void flushOfACharacterDevice();
 
     void twoOpensOfTheSameFile();
     void writesReachTheFileAtOnce();
@@ -333,9 +433,19 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
     QByteArray fileBytes(const QString &name) const;
     // Makes what `fixture` describes and returns the name to open.
     std::string prepare(Fixture fixture) const;
+    // Opens `name` for reading only and checks it as a viewer uses it: its size, its first bytes
+    // `head`, and a write refused with 5 before any write call is made.
+    void checkOpenForReadingOnly(const std::string &name, std::int64_t size,
+                                 const QByteArray &head) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestDataFile::initTestCase()
+{
+    // As start-up does, so that no test counts the start folder's descriptor as one it left open.
+    keepStartFolder();
+}
 
 void TestDataFile::init()
 {
@@ -427,27 +537,43 @@ std::string TestDataFile::prepare(Fixture fixture) const
 void TestDataFile::openFailure_data()
 {
     QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<Access>("access");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing file in an existing folder")
-        << Fixture::MissingFile << 2 << "File not found";
-    QTest::newRow("missing folder on the path")
-        << Fixture::MissingFolder << 3 << "Invalid filename";
-    QTest::newRow("a file used as a folder") << Fixture::FileAsFolder << 3 << "Invalid filename";
-    QTest::newRow("a folder's name") << Fixture::Folder << 5 << "File access denied";
-    QTest::newRow("file without write bits, even for root")
-        << Fixture::ReadOnlyFile << 5 << "File access denied";
-    QTest::newRow("NUL in the name") << Fixture::NulInName << 123 << "I/O error 123";
-    QTest::newRow("name longer than PATH_MAX") << Fixture::NameTooLong << 206 << "I/O error 206";
-    QTest::newRow("a FIFO without a writer") << Fixture::Fifo << 1 << "I/O error 1";
-    QTest::newRow("a socket's name") << Fixture::Socket << 21 << "I/O error 21";
-    QTest::newRow("symbolic link loop") << Fixture::SymlinkLoop << 1921 << "I/O error 1921";
+    struct Failure
+    {
+        const char *name;
+        Fixture fixture;
+        int code;
+        const char *message;
+    };
+    const std::array<Failure, 10> failures {{
+        {"missing file in an existing folder", Fixture::MissingFile, 2, "File not found"},
+        {"missing folder on the path", Fixture::MissingFolder, 3, "Invalid filename"},
+        {"a file used as a folder", Fixture::FileAsFolder, 3, "Invalid filename"},
+        {"a folder's name", Fixture::Folder, 5, "File access denied"},
+        {"file without write bits, even for root", Fixture::ReadOnlyFile, 5, "File access denied"},
+        {"NUL in the name", Fixture::NulInName, 123, "I/O error 123"},
+        {"name longer than PATH_MAX", Fixture::NameTooLong, 206, "I/O error 206"},
+        {"a FIFO without a writer", Fixture::Fifo, 1, "I/O error 1"},
+        {"a socket's name", Fixture::Socket, 21, "I/O error 21"},
+        {"symbolic link loop", Fixture::SymlinkLoop, 1921, "I/O error 1921"},
+    }};
+    for (const Failure &failure : failures) {
+        QTest::newRow(failure.name)
+            << failure.fixture << Access::ReadWrite << failure.code << failure.message;
+        // Opened for reading only, only a file without write bits opens.
+        if (failure.fixture != Fixture::ReadOnlyFile)
+            QTest::addRow("%s, for reading only", failure.name)
+                << failure.fixture << Access::ReadOnly << failure.code << failure.message;
+    }
 }
 
 void TestDataFile::openFailure()
 {
     QFETCH(Fixture, fixture);
+    QFETCH(Access, access);
     QFETCH(int, code);
     QFETCH(QString, message);
 
@@ -455,7 +581,7 @@ void TestDataFile::openFailure()
     const auto handles = openHandleCount();
     DataFile file;
     file.bind(name);
-    file.open();
+    file.open(access);
 
     QCOMPARE(file.state(), DataFile::State::Closed);
     QCOMPARE(openHandleCount(), handles);
@@ -534,10 +660,18 @@ void TestDataFile::openOnlyDirectlyAfterBind()
     QCOMPARE(ioOutcome(), Outcome {});
 }
 
+void TestDataFile::fifoWithAWaitingWriter_data()
+{
+    QTest::addColumn<Access>("access");
+    QTest::newRow("for reading and writing") << Access::ReadWrite;
+    QTest::newRow("for reading only") << Access::ReadOnly;
+}
+
 // A program blocked in opening a FIFO for writing waits for a reader; the refused Open must not
 // become one, or the program would write into a pipe that nobody reads.
 void TestDataFile::fifoWithAWaitingWriter()
 {
+    QFETCH(Access, access);
     const std::string name = prepare(Fixture::Fifo);
     testing::FifoWriter writer(name);
     QVERIFY(QTest::qWaitFor([&writer] { return writer.waitsInOpen(); }));
@@ -545,7 +679,7 @@ void TestDataFile::fifoWithAWaitingWriter()
 
     DataFile file;
     file.bind(name);
-    file.open();
+    file.open(access);
     QCOMPARE(ioOutcome(), (Outcome {1, "I/O error 1"}));
     QCOMPARE(file.state(), DataFile::State::Closed);
     QCOMPARE(openHandleCount(), handles);
@@ -555,6 +689,84 @@ void TestDataFile::fifoWithAWaitingWriter()
     int exitCode = -1;
     QCOMPARE(writer.receive(exitCode), QByteArray(testing::FifoWriter::Message));
     QCOMPARE(exitCode, 0);
+}
+
+void TestDataFile::relativeNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("opened");
+    QTest::newRow("in the start folder") << QByteArray("t.bin") << 0 << QByteArray("start");
+    QTest::newRow("dot") << QByteArray("./t.bin") << 0 << QByteArray("start");
+    QTest::newRow("up and down again") << QByteArray("../start/t.bin") << 0 << QByteArray("start");
+    QTest::newRow("dot-dot after a symbolic link: where the link leads")
+        << QByteArray("link/../t.bin") << 0 << QByteArray("real");
+    QTest::newRow("a trailing slash after a file") << QByteArray("t.bin/") << 3 << QByteArray();
+    QTest::newRow("dot-dot after a missing folder")
+        << QByteArray("nothere/../t.bin") << 3 << QByteArray();
+    QTest::newRow("a missing file") << QByteArray("missing.bin") << 2 << QByteArray();
+    QTest::newRow("the start folder itself") << QByteArray(".") << 5 << QByteArray();
+}
+
+// A relative name means what the system makes of it in the folder the program started in,
+// wherever the working folder is by then, at the Open and at the check before each write:
+// ".", "..", symbolic links and a trailing "/" as the system reads them, never as text.
+void TestDataFile::relativeNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, code);
+    QFETCH(QByteArray, opened);
+    QDir root(m_dir->path());
+    QVERIFY(root.mkpath("start/real/sub"));
+    QVERIFY(root.mkpath("elsewhere"));
+    createFile("start/t.bin", "start");
+    createFile("start/real/t.bin", "real");
+    // The same name in the working folder, where relative names do not lead.
+    createFile("elsewhere/t.bin", "elsewhere");
+    QVERIFY(QFile::link("real/sub", m_dir->filePath("start/link")));
+    const testing::StartedIn startedIn(m_dir->filePath("start"), m_dir->filePath("elsewhere"));
+
+    DataFile file;
+    file.bind(name.toStdString());
+    file.open();
+    QCOMPARE(ioOutcome().code, code);
+    if (code != 0) {
+        QCOMPARE(file.state(), DataFile::State::Closed);
+        return;
+    }
+    file.seek(0);
+    file.writeRecord('W');
+    QCOMPARE(ioOutcome(), Outcome {});
+    const QString written = opened == "real" ? "start/real/t.bin" : "start/t.bin";
+    QCOMPARE(fileBytes(written), "W" + opened.mid(1));
+    QCOMPARE(fileBytes("elsewhere/t.bin"), QByteArray("elsewhere"));
+}
+
+// A name reaches the system byte for byte: one that is not UTF-8 opens its own file, never the
+// one whose name its text would spell, with U+FFFD in place of the byte.
+void TestDataFile::nameBytesReachTheSystem()
+{
+    const std::string own = path("") + "\xFF.bin";
+    createFile(QString::fromUtf8("\uFFFD.bin"), "spelt");
+    const int handle = ::open(own.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(handle != -1);
+    QCOMPARE(::write(handle, "own", 3), 3);
+    ::close(handle);
+
+    DataFile file;
+    file.bind(own);
+    file.open();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.size(), std::int64_t {3});
+    file.seek(0);
+    file.writeRecord('O');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes(QString::fromUtf8("\uFFFD.bin")), QByteArray("spelt"));
+    std::array<char, 4> written {};
+    const int reader = ::open(own.c_str(), O_RDONLY | O_CLOEXEC);
+    QCOMPARE(::read(reader, written.data(), written.size()), 3);
+    ::close(reader);
+    QCOMPARE(QByteArray(written.data(), 3), QByteArray("Own"));
 }
 
 void TestDataFile::openWithoutProc_data()
@@ -585,7 +797,7 @@ void TestDataFile::openWithoutProc()
 
     DataFile file;
     SystemCalls calls = SystemCalls::posix();
-    calls.open = openLackingProc;
+    calls.openat = openLackingProc;
     file.setSystemCalls(calls);
     file.bind(name);
     file.open();
@@ -604,17 +816,25 @@ void TestDataFile::openWithoutProc()
 void TestDataFile::blockDevice_data()
 {
     QTest::addColumn<LoopSetting>("setting");
+    QTest::addColumn<Access>("access");
     QTest::addColumn<int>("code");
-    QTest::newRow("read-write") << LoopSetting::ReadWrite << 0;
-    QTest::newRow("attached read-only (losetup -r)") << LoopSetting::AttachedReadOnly << 5;
-    QTest::newRow("set read-only (blockdev --setro)") << LoopSetting::SetReadOnly << 5;
+    QTest::newRow("read-write") << LoopSetting::ReadWrite << Access::ReadWrite << 0;
+    QTest::newRow("attached read-only (losetup -r)")
+        << LoopSetting::AttachedReadOnly << Access::ReadWrite << 5;
+    QTest::newRow("set read-only (blockdev --setro)")
+        << LoopSetting::SetReadOnly << Access::ReadWrite << 5;
+    QTest::newRow("attached read-only, opened for reading only")
+        << LoopSetting::AttachedReadOnly << Access::ReadOnly << 0;
+    QTest::newRow("set read-only, opened for reading only")
+        << LoopSetting::SetReadOnly << Access::ReadOnly << 0;
 }
 
-// A read-only block device is a read-only medium: Open refuses it, as it refuses a file on a
-// read-only mount.
+// A read-only block device is a read-only medium: Open for writing refuses it, as it refuses a
+// file on a read-only mount; opened for reading only it shows its bytes.
 void TestDataFile::blockDevice()
 {
     QFETCH(LoopSetting, setting);
+    QFETCH(Access, access);
     QFETCH(int, code);
 
     const std::string backing = createFile("disk.img", QByteArray(65536, 'd'));
@@ -625,6 +845,10 @@ void TestDataFile::blockDevice()
         QString output;
         QVERIFY2(LoopDevice::run(QStringLiteral("blockdev"), {"--setro", loop.device}, output),
                  qPrintable(output));
+    }
+    if (access == Access::ReadOnly) {
+        checkOpenForReadingOnly(encoded(loop.device), 65536, QByteArray(16, 'd'));
+        return;
     }
     const auto handles = openHandleCount();
 
@@ -647,6 +871,104 @@ void TestDataFile::blockDevice()
     file.readRecord(byte);
     QCOMPARE(ioOutcome(), Outcome {});
     QCOMPARE(byte, std::uint8_t {'Q'});
+}
+
+void TestDataFile::checkOpenForReadingOnly(const std::string &name, std::int64_t size,
+                                           const QByteArray &head) const
+{
+    const auto handles = openHandleCount();
+    DataFile file;
+    SystemCalls calls = SystemCalls::posix();
+    calls.write = countedWrite;
+    file.setSystemCalls(calls);
+    file.bind(name);
+    file.open(Access::ReadOnly);
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(file.state(), DataFile::State::Open);
+    QCOMPARE(openHandleCount(), handles + 1);
+    QCOMPARE(file.size(), size);
+
+    QByteArray read;
+    file.seek(0);
+    for (qsizetype index = 0; index < head.size(); ++index) {
+        std::uint8_t byte = 0;
+        file.readRecord(byte);
+        read.append(static_cast<char>(byte));
+    }
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(read, head);
+
+    g_writeCalls = 0;
+    file.seek(1);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), (Outcome {5, "File access denied"}));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, file.writeRecordChecked('Q'));
+    QCOMPARE(g_writeCalls, 0);
+}
+
+void TestDataFile::openForReadingOnly_data()
+{
+    QTest::addColumn<bool>("writeBits");
+    QTest::newRow("a file without write bits") << false;
+    QTest::newRow("a writable file") << true;
+}
+
+// Opened for reading only, a file shows its bytes and refuses each write, writing nothing.
+void TestDataFile::openForReadingOnly()
+{
+    QFETCH(bool, writeBits);
+    const std::string name = createFile("data.bin", "abc");
+    if (!writeBits)
+        QCOMPARE(::chmod(name.c_str(), 0444), 0);
+
+    checkOpenForReadingOnly(name, 3, "abc");
+    QCOMPARE(fileBytes("data.bin"), QByteArray("abc"));
+}
+
+// A file on a read-only mount: Open for writing refuses it, Open for reading only shows it.
+void TestDataFile::readOnlyMount()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("files"));
+    QVERIFY(QDir(m_dir->path()).mkdir("mounted"));
+    createFile("files/data.bin", "abc");
+    const ReadOnlyMount mount(path("files"), path("mounted"));
+    if (!mount.error.empty())
+        QSKIP(mount.error.c_str());
+    const std::string name = path("mounted/data.bin");
+
+    DataFile writing;
+    writing.bind(name);
+    writing.open();
+    QCOMPARE(ioOutcome(), (Outcome {5, "File access denied"}));
+    QCOMPARE(writing.state(), DataFile::State::Closed);
+
+    checkOpenForReadingOnly(name, 3, "abc");
+    QCOMPARE(fileBytes("files/data.bin"), QByteArray("abc"));
+}
+
+// The access is the last Open's: a file opened for reading only, bound again and opened for
+// writing, takes writes, and the other way round.
+void TestDataFile::eachOpenTakesItsOwnAccess()
+{
+    const std::string name = createFile("data.bin", "abc");
+    DataFile file;
+    file.bind(name);
+    file.open(Access::ReadOnly);
+    file.bind(name);
+    file.open();
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(fileBytes("data.bin"), QByteArray("Qbc"));
+
+    file.bind(name);
+    file.open(Access::ReadOnly);
+    file.seek(1);
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.writeRecord('R');
+    QCOMPARE(ioOutcome(), (Outcome {5, "File access denied"}));
+    QCOMPARE(fileBytes("data.bin"), QByteArray("Qbc"));
 }
 
 void TestDataFile::size_data()
@@ -701,6 +1023,7 @@ void TestDataFile::operationsWithoutOpenFile_data()
         QTest::addRow("%s, read", name) << situation << Operation::Read << 103 << "I/O error 103";
         QTest::addRow("%s, write", name)
             << situation << Operation::Write << 5 << "File access denied";
+        QTest::addRow("%s, flush", name) << situation << Operation::Flush << 103 << "I/O error 103";
     }
 }
 
@@ -739,6 +1062,9 @@ void TestDataFile::operationsWithoutOpenFile()
     }
     case Operation::Write:
         file.writeRecord('Q');
+        break;
+    case Operation::Flush:
+        file.flush();
         break;
     }
     QCOMPARE(ioOutcome(), (Outcome {code, message}));
@@ -1185,6 +1511,123 @@ void TestDataFile::interruptedCallsAreRetried()
     file.writeRecord('Q');
     QCOMPARE(ioOutcome(), Outcome {});
     QCOMPARE(fileBytes("data.bin"), QByteArray("abQ"));
+
+    calls = callsWithFlushAnswering(0);
+    file.setSystemCalls(calls);
+    interruptionsLeft = 2;
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 3);
+}
+
+void TestDataFile::flush_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("flushed") << 0 << Outcome {};
+    QTest::newRow("device fault (EIO)") << EIO << Outcome {1117, "I/O error 1117"};
+    QTest::newRow("no room left for the bytes (ENOSPC), as on a full thin volume")
+        << ENOSPC << Outcome {112, "I/O error 112"};
+    QTest::newRow("quota used up (EDQUOT), as on NFS") << EDQUOT << Outcome {112, "I/O error 112"};
+    // Not a read-only mount, which has nothing to flush and answers 0: a file system that turned
+    // itself read-only after an error, dropping what it held.
+    QTest::newRow("file system turned read-only (EROFS)")
+        << EROFS << Outcome {5, "File access denied"};
+    QTest::newRow("nothing to flush (EINVAL)") << EINVAL << Outcome {};
+    // EOPNOTSUPP is the same number on Linux.
+    QTest::newRow("no flush on this file system (ENOTSUP)") << ENOTSUP << Outcome {};
+}
+
+// A flush after a written byte: one call, its failure the pending code, reported once.
+void TestDataFile::flush()
+{
+    QFETCH(int, error);
+    QFETCH(Outcome, outcome);
+    DataFile file;
+    file.setSystemCalls(callsWithFlushAnswering(error));
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.seek(1);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 0);
+
+    file.flush();
+    QCOMPARE(ioOutcome(), outcome);
+    QCOMPARE(flushCalls, 1);
+    QCOMPARE(fileBytes("data.bin"), QByteArray("aQc"));
+    // The system has answered for that byte: a second flush has nothing to ask about.
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 1);
+
+    // The next written byte is flushed again, and its failure reported again.
+    file.seek(2);
+    file.writeRecord('R');
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.flush();
+    QCOMPARE(ioOutcome(), outcome);
+    QCOMPARE(flushCalls, 2);
+}
+
+// No flush is asked for while no byte was written: after the Open, after a read, after a write
+// that the system refused, after a bind that forgets a written byte of the former file.
+void TestDataFile::noFlushWithNothingWritten()
+{
+    DataFile file;
+    SystemCalls calls = callsWithFlushAnswering(EIO);
+    file.setSystemCalls(calls);
+    file.bind(createFile("data.bin", "abc"));
+    file.open();
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    std::uint8_t byte = 0;
+    file.seek(0);
+    file.readRecord(byte);
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    calls.write = &writeDiskFull;
+    file.setSystemCalls(calls);
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome().code, 112);
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+
+    calls.write = SystemCalls::posix().write;
+    file.setSystemCalls(calls);
+    file.seek(0);
+    file.writeRecord('Q');
+    file.bind(createFile("other.bin", "xyz"));
+    file.open();
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 0);
+}
+
+// A character device takes the byte but has nothing to flush: the system's EINVAL is no failure.
+void TestDataFile::flushOfACharacterDevice()
+{
+    const char *device = "/dev/null";
+    const int handle = ::open(device, O_WRONLY | O_CLOEXEC);
+    QVERIFY(handle != -1);
+    errno = 0;
+    QCOMPARE(::fdatasync(handle), -1);
+    QCOMPARE(errno, EINVAL);
+    ::close(handle);
+
+    DataFile file;
+    file.setSystemCalls(callsWithFlushAnswering(0));
+    file.bind(device);
+    file.open();
+    file.seek(0);
+    file.writeRecord('Q');
+    QCOMPARE(ioOutcome(), Outcome {});
+    file.flush();
+    QCOMPARE(ioOutcome(), Outcome {});
+    QCOMPARE(flushCalls, 1);
 }
 
 void TestDataFile::twoOpensOfTheSameFile()

@@ -3,6 +3,7 @@
 #include "test_support.hpp"
 
 #include "datafile/data_file.hpp"
+#include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
 #include "widgets/guarded.hpp"
 
@@ -319,8 +320,8 @@ private slots:
         } else {
             QVERIFY(f.answerer.boxes.isEmpty());
             // The name as the system's dialog gives it: with backslashes on Windows.
-            QCOMPARE(f.form->windowTitle(),
-                     tesmira::openedFileCaption(QDir::toNativeSeparators(path), 3));
+            QCOMPARE(f.form->accessibleName(),
+                     tesmira::openedFileCaption(tesmira::nativeFileName(path), 3));
             QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
         }
         QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.form.get(); }));

@@ -2,6 +2,8 @@
 
 #include "test_support.hpp"
 
+#include "app/title_bar.hpp"
+
 #ifndef _WIN32
 #include "failing_calls.hpp"
 #include "largest_file.hpp"
@@ -75,7 +77,7 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("small.bin"), bytes);
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(),
+        QCOMPARE(f.form->accessibleName(),
                  QStringLiteral("Открыт файл %1 размер %2 байт")
                      .arg(QDir::toNativeSeparators(path))
                      .arg(size));
@@ -111,6 +113,12 @@ private slots:
             << QString::fromUtf16(u"x\u2067.bin") << QStringLiteral("x<U+2067>.bin");
         QTest::newRow("Hebrew") << QString::fromUtf16(u"שלום.bin")
                                 << QString::fromUtf16(u"שלום.bin");
+        QTest::newRow("zero-width space")
+            << QString::fromUtf16(u"a\u200B.bin") << QStringLiteral("a<U+200B>.bin");
+        QTest::newRow("a code spelt out")
+            << QStringLiteral("a<U+000A>b.bin") << QStringLiteral("a<U+003C>U+000A>b.bin");
+        QTest::newRow("Qt's modified mark")
+            << QStringLiteral("x[*].bin") << QStringLiteral("x[*].bin");
     }
 
     void hostileNames()
@@ -118,17 +126,49 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
         FormFixture f;
+        // Wide enough for each caption whole, whatever the font's widths.
+        f.form->resize(3000, f.form->height());
         const QString path = f.openFile(name, "abc");
         QVERIFY(f.answerer.boxes.isEmpty());
         const QString caption = QStringLiteral("Открыт файл ") + QFileInfo(path).path()
             + QLatin1Char('/') + shown + QStringLiteral(" размер 3 байт");
-        QCOMPARE(f.form->windowTitle(), caption);
+        // The title as the window system has it, after Qt's reading of "[*]".
+        QCOMPARE(f.form->windowHandle()->title(), caption);
         QCOMPARE(QAccessible::queryAccessibleInterface(f.form.get())->text(QAccessible::Name),
                  caption);
         QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
         QCOMPARE(testing::readBytes(path), QByteArray("abc"));
     }
 #endif
+
+    // A caption too long for the title bar loses the middle of the name, never the size: the
+    // title fits the bar at the window's width and follows it, while a screen reader still gets
+    // the whole caption.
+    void longNameKeepsTheSizeInView()
+    {
+        FormFixture f;
+        // A name that holds a size of its own, which would push the true one out of view.
+        const QString name = QStringLiteral("report.bin размер 1024 байт") + QString(180, u'-');
+        const QString path = QDir::toNativeSeparators(f.openFile(name, "12345"));
+        const QString whole = QStringLiteral("Открыт файл %1 размер 5 байт").arg(path);
+        QCOMPARE(f.form->accessibleName(), whole);
+        QVERIFY(!tesmira::titleFits(*f.form, whole));
+        const QString title = f.form->windowHandle()->title();
+        QVERIFY2(tesmira::titleFits(*f.form, title), qPrintable(title));
+        // The caption's start and end, "…" in place of the rest.
+        QCOMPARE(title.count(u'…'), 1);
+        const QString start = title.section(u'…', 0, 0);
+        const QString end = title.section(u'…', 1);
+        QVERIFY2(whole.startsWith(start) && start.size() > 20, qPrintable(title));
+        QVERIFY2(whole.endsWith(end) && end.size() > 20, qPrintable(title));
+
+        f.form->resize(f.form->width() + 200, f.form->height());
+        TESMIRA_TRY_COMPARE(f.form->windowHandle()->title().size() > title.size(), true);
+        QVERIFY(tesmira::titleFits(*f.form, f.form->windowHandle()->title()));
+        f.form->resize(4000, f.form->height());
+        TESMIRA_TRY_COMPARE(f.form->windowHandle()->title(), whole);
+        QCOMPARE(f.form->accessibleName(), whole);
+    }
 
     // The user's paging steps from page start 256 of a 4 KiB file: (key, page start shown).
     void pagingSteps_data()
@@ -209,7 +249,7 @@ private slots:
         testing::makeSparseFile(path, size, 'H', 'T');
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(),
+        QCOMPARE(f.form->accessibleName(),
                  QStringLiteral("Открыт файл ") + QDir::toNativeSeparators(path)
                      + QStringLiteral(" размер ") + QString::number(size)
                      + QStringLiteral(" байт"));
@@ -458,14 +498,14 @@ private slots:
         FormFixture f;
         f.openFile(QStringLiteral("first.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_PageDown);
-        const QString caption = f.form->windowTitle();
+        const QString caption = f.form->accessibleName();
         const auto page = f.page();
         const QString second = f.file(QStringLiteral("second.bin"), QByteArray(300, 'x'));
 
         testing::failCalls(f.form->DataFile, testing::FailingCall::SizeQuery, failingQuery, EIO);
         f.open(second);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 1117.")});
-        QCOMPARE(f.form->windowTitle(),
+        QCOMPARE(f.form->accessibleName(),
                  failingQuery == 1 ? caption
                                    : QStringLiteral("Открыт файл ") + second
                          + QStringLiteral(" размер 300 байт"));
@@ -511,9 +551,11 @@ private slots:
         FormFixture f;
         f.open(largest.path());
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->windowTitle(),
+        // The whole caption; the title bar's own, shortened for its room, keeps the size too.
+        QCOMPARE(f.form->accessibleName(),
                  QStringLiteral("Открыт файл ") + largest.path()
                      + QStringLiteral(" размер 9223372036854775807 байт"));
+        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 9223372036854775807 байт")));
         QCOMPARE(f.trackBarMax(), testing::LargestFile::size - 1);
 
         f.trackBarKey(Qt::Key_End);

@@ -5,14 +5,27 @@
 
 #include "app/command_line.hpp"
 #include "app/open_with.hpp"
+#include "native_name.hpp"
+#include "view/native_file_name.hpp"
+#include "view/open_command.hpp"
+
+#ifndef _WIN32
+#include "started_in.hpp"
+#endif
 
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using testing::FormFixture;
+
+using testing::native;
 
 namespace {
 
@@ -25,11 +38,58 @@ QByteArray letters(qsizetype length)
     return bytes;
 }
 
+#ifndef _WIN32
+// A file whose name is any bytes, which no QString can name.
+void makeFileNamed(const QByteArray &name, const QByteArray &bytes)
+{
+    const int handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(handle != -1);
+    QCOMPARE(::write(handle, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    ::close(handle);
+}
+
+// A drag's list of addresses as the window system hands it over, read from the dragging program
+// as that wrote it (QMimeData's own setData() would rewrite it).
+class AddressList : public QMimeData
+{
+public:
+    explicit AddressList(QByteArray list)
+        : m_list(std::move(list))
+    { }
+
+    [[nodiscard]] bool hasFormat(const QString &type) const override { return type == listType; }
+    [[nodiscard]] QStringList formats() const override { return {listType}; }
+
+protected:
+    [[nodiscard]] QVariant retrieveData(const QString &type, QMetaType /*wanted*/) const override
+    {
+        return type == listType ? QVariant(m_list) : QVariant();
+    }
+
+private:
+    inline static const QString listType = QStringLiteral("text/uri-list");
+    QByteArray m_list;
+};
+
+QByteArray bytesOf(const QByteArray &name)
+{
+    const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    QByteArray bytes(4096, '\0');
+    const ssize_t count = handle == -1 ? 0 : ::read(handle, bytes.data(), 4096);
+    if (handle != -1)
+        ::close(handle);
+    bytes.resize(std::max<qsizetype>(count, 0));
+    return bytes;
+}
+#endif
+
 QList<QStringList> shownLetters(qint64 size)
 {
     return testing::shownPage(0, size, [](qint64 offset) { return char('A' + offset % 26); });
 }
 
+// The caption that names the file at `path`, as the window's name for a screen reader holds it
+// whole; its title may be shortened to fit the title bar (tst_open_paging).
 QString openedCaption(const QString &path, qint64 size)
 {
     return QStringLiteral("Открыт файл %1 размер %2 байт")
@@ -121,33 +181,17 @@ private slots:
     // The file of the command line opens once the event loop runs, as the Open command opens a
     // chosen file: the caption with the whole path, the track bar over the file, its first page;
     // the open dialog then starts with that name.
-    void opensTheFileNamedOnTheCommandLine_data()
-    {
-        QTest::addColumn<QString>("argument");
-        QTest::addColumn<QString>("workingDirectory");
-        QTest::newRow("absolute") << "%1/named.bin"
-                                  << "/";
-        QTest::newRow("relative") << "named.bin"
-                                  << "%1";
-        QTest::newRow("relative, up and down") << "../sub/../named.bin"
-                                               << "%1/sub";
-    }
-
     void opensTheFileNamedOnTheCommandLine()
     {
-        QFETCH(QString, argument);
-        QFETCH(QString, workingDirectory);
         FormFixture f;
         const QString path = f.file(QStringLiteral("named.bin"), letters(300));
-        QDir(f.folder.path()).mkdir(QStringLiteral("sub"));
         const tesmira::CommandLine line
-            = tesmira::readCommandLine({QStringLiteral("tesmira"), argument.arg(f.folder.path())},
-                                       workingDirectory.arg(f.folder.path()));
+            = tesmira::readCommandLine({native("tesmira"), tesmira::nativeFileName(path)});
         QCOMPARE(line.kind, tesmira::CommandLine::Kind::Window);
 
         tesmira::openSoon(*f.form, line.fileName);
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(path, 300));
+        TESMIRA_TRY_COMPARE(f.form->accessibleName(), openedCaption(path, 300));
         QCOMPARE(f.page(), shownLetters(300));
         QVERIFY(f.trackBar()->isEnabled());
         QCOMPARE(f.trackBarMax(), 299);
@@ -157,22 +201,103 @@ private slots:
         QCOMPARE(f.answerer.texts(), QStringList());
     }
 
-    // A file that cannot be opened: the error box over the shown window with the file layer's
-    // message, and the window as after a failed Open, its caption the title.
-    void failureShowsTheBoxInTheWindow()
+#ifndef _WIN32
+    // A relative name means what it means to the system in the folder the program started in,
+    // wherever the working folder is by then: ".", "..", symbolic links and a trailing "/"
+    // resolved by the system, never as text. The caption names it after that folder's path, as
+    // it was given; a name the system refuses gets its error box and leaves the caption.
+    void relativeNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("in the start folder") << QByteArray("t.bin") << 10 << QString();
+        QTest::newRow("dot") << QByteArray("./t.bin") << 10 << QString();
+        QTest::newRow("up and down again") << QByteArray("../start/t.bin") << 10 << QString();
+        QTest::newRow("dot-dot after a symbolic link: where the link leads")
+            << QByteArray("link/../t.bin") << 40 << QString();
+        QTest::newRow("a trailing slash after a file")
+            << QByteArray("t.bin/") << 0 << QStringLiteral("Invalid filename.");
+        QTest::newRow("dot-dot after a missing folder")
+            << QByteArray("nothere/../t.bin") << 0 << QStringLiteral("Invalid filename.");
+        QTest::newRow("a missing file")
+            << QByteArray("missing.bin") << 0 << QStringLiteral("File not found.");
+    }
+
+    void relativeNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, size);
+        QFETCH(QString, box);
+        FormFixture f;
+        QDir root(f.folder.path());
+        QVERIFY(root.mkpath(QStringLiteral("start/real/sub")));
+        QVERIFY(root.mkpath(QStringLiteral("elsewhere")));
+        f.file(QStringLiteral("start/t.bin"), letters(10));
+        f.file(QStringLiteral("start/real/t.bin"), letters(40));
+        // The same names in the working folder, which is not where relative names lead.
+        f.file(QStringLiteral("elsewhere/t.bin"), letters(20));
+        QVERIFY(QFile::link(QStringLiteral("real/sub"), f.path(QStringLiteral("start/link"))));
+        const testing::StartedIn startedIn(f.path(QStringLiteral("start")),
+                                           f.path(QStringLiteral("elsewhere")));
+
+        tesmira::openSoon(*f.form, native(name));
+        if (box.isEmpty()) {
+            TESMIRA_TRY_COMPARE(f.form->accessibleName(),
+                                openedCaption(f.path(QStringLiteral("start/") + name), size));
+            QCOMPARE(f.page(), shownLetters(size));
+        } else {
+            TESMIRA_TRY_COMPARE(f.answerer.texts(), QStringList {box});
+            QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+        }
+    }
+
+    // A start folder deleted before the program started has no path: a relative name is shown
+    // as it was given, and leads to nothing, never to a name under the root.
+    void relativeNameInADeletedStartFolder()
     {
         FormFixture f;
-        const QString missing = QDir::toNativeSeparators(f.path(QStringLiteral("missing.bin")));
-        tesmira::openSoon(*f.form, missing);
-        TESMIRA_TRY_COMPARE(f.answerer.boxes.size(), 1);
-        const testing::ShownBox &box = f.answerer.boxes.front();
-        QCOMPARE(box.text, QStringLiteral("File not found."));
-        QCOMPARE(box.title, tesmira::applicationTitle());
-        QCOMPARE(box.owner.data(), f.form.get());
+        const QString path = f.file(QStringLiteral("x.bin"), letters(10));
+        QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("gone")));
+        const testing::StartedIn startedIn(f.path(QStringLiteral("gone")), f.folder.path(), true);
+        // Joined to no path at all, this name would be the fixture's.
+        const QByteArray name = QFile::encodeName(path).mid(1);
+        const tesmira::NativeFileName relative = native(name);
+
+        tesmira::openSoon(*f.form, relative);
+        TESMIRA_TRY_COMPARE(f.answerer.texts(), QStringList {QStringLiteral("Invalid filename.")});
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
-        QVERIFY(!f.trackBar()->isEnabled());
-        QCOMPARE(f.row(1), QStringList(tesmira::StringGrid::ColCount, QString()));
+        QCOMPARE(tesmira::openedFileCaption(relative, 10),
+                 QStringLiteral("Открыт файл %1 размер 10 байт").arg(QString::fromUtf8(name)));
     }
+
+    // A name that is not UTF-8 reaches the system byte for byte: its own file opens and takes
+    // the written byte, not the file whose name its text would spell (U+FFFD in place of the
+    // byte); the caption shows the byte's code, and the open dialog, which no text could point
+    // at it, starts without a name.
+    void nameThatIsNotUtf8()
+    {
+        FormFixture f;
+        const QByteArray folder = QFile::encodeName(f.folder.path());
+        const QByteArray ownName = folder + "/\xFF.bin";
+        const QByteArray textName = folder + "/\xEF\xBF\xBD.bin";
+        makeFileNamed(ownName, letters(30));
+        makeFileNamed(textName, letters(50));
+        f.openDialog()->FileName = f.path(QStringLiteral("earlier.bin"));
+
+        tesmira::openSoon(*f.form, native(ownName));
+        TESMIRA_TRY_COMPARE(
+            f.form->accessibleName(),
+            QStringLiteral("Открыт файл %1/<0xFF>.bin размер 30 байт").arg(f.folder.path()));
+        QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 30 байт")));
+        QCOMPARE(f.openDialog()->FileName, QString());
+        f.typeInto(1, 1, QStringLiteral("7A"));
+        f.writeByteButton()->click();
+        QCOMPARE(f.answerer.texts(), QStringList());
+        QCOMPARE(bytesOf(ownName).left(2), QByteArray("zB"));
+        QCOMPARE(bytesOf(textName), letters(50));
+    }
+#endif
 
     // What a drag carries, as a file manager or an editor gives it: one file opens on the drop,
     // after the drop has returned to the dragging program; anything else is refused without a
@@ -206,21 +331,83 @@ private slots:
                                                 Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
         QCOMPARE(outcome.enterAccepted, taken);
         QCOMPARE(outcome.dropAccepted, taken);
-        QCOMPARE(f.form->windowTitle(), openedCaption(first, 40));
+        QCOMPARE(f.form->accessibleName(), openedCaption(first, 40));
         if (taken)
             QCOMPARE(outcome.action, Qt::CopyAction);
         QTest::qWait(50);
         if (what == Carried::OneFile) {
-            TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
+            TESMIRA_TRY_COMPARE(f.form->accessibleName(),
+                                openedCaption(f.path("dropped.bin"), 300));
             QCOMPARE(f.page(), shownLetters(300));
             QCOMPARE(f.trackBarMax(), 299);
             QCOMPARE(f.openDialog()->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
         } else {
-            QCOMPARE(f.form->windowTitle(), openedCaption(first, 40));
+            QCOMPARE(f.form->accessibleName(), openedCaption(first, 40));
             QCOMPARE(f.page(), page);
         }
         TESMIRA_TRY_COMPARE(f.answerer.texts(), box.isEmpty() ? QStringList() : QStringList {box});
     }
+
+#ifndef _WIN32
+    // A drag's list of addresses as the dragging program wrote it: one file of this machine
+    // opens under the name its address spells byte for byte; any other list is refused.
+    void droppedAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("addresses");
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QString>("shown");
+        const QByteArray none {};
+        QTest::newRow("not UTF-8")
+            << QByteArray("file://%1/%FF.bin\r\n") << QByteArray("\xFF.bin") << "<0xFF>.bin";
+        QTest::newRow("localhost")
+            << QByteArray("file://localhost%1/%FF.bin") << QByteArray("\xFF.bin") << "<0xFF>.bin";
+        QTest::newRow("capitals, a comment, no authority")
+            << QByteArray("# from a file manager\r\nFILE:%1/plain%20name.bin")
+            << QByteArray("plain name.bin") << "plain name.bin";
+        QTest::newRow("LOCALHOST, and a query and fragment that are no part of the path")
+            << QByteArray("file://LOCALHOST%1/plain%20name.bin?x#y") << QByteArray("plain name.bin")
+            << "plain name.bin";
+        QTest::newRow("another host")
+            << QByteArray("file://elsewhere%1/plain%20name.bin") << none << QString();
+        QTest::newRow("two files")
+            << QByteArray("file://%1/plain%20name.bin\r\nfile://%1/%FF.bin\r\n") << none
+            << QString();
+        QTest::newRow("a stray percent sign")
+            << QByteArray("file://%1/plain%2.bin") << none << QString();
+        QTest::newRow("a web address")
+            << QByteArray("https://localhost%1/plain%20name.bin") << none << QString();
+        QTest::newRow("a folder") << QByteArray("file://%1") << none << QString();
+    }
+
+    void droppedAddresses()
+    {
+        QFETCH(QByteArray, addresses);
+        QFETCH(QByteArray, opened);
+        QFETCH(QString, shown);
+        FormFixture f;
+        tesmira::acceptFileDrops(*f.form);
+        const QByteArray folder = QFile::encodeName(f.folder.path());
+        makeFileNamed(folder + "/\xFF.bin", letters(30));
+        makeFileNamed(folder + "/\xEF\xBF\xBD.bin", letters(50));
+        makeFileNamed(folder + "/plain name.bin", letters(20));
+        const AddressList data(QByteArray(addresses).replace("%1", folder.toPercentEncoding("/")));
+
+        const DropOutcome outcome
+            = dragAndDrop(*f.form, data, overCell(f, 2, 2), Qt::CopyAction | Qt::LinkAction);
+        QCOMPARE(outcome.dropAccepted, !opened.isEmpty());
+        if (opened.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+            return;
+        }
+        const int size = int(QFileInfo(f.path(QStringLiteral("plain name.bin"))).size());
+        TESMIRA_TRY_COMPARE(f.form->accessibleName(),
+                            QStringLiteral("Открыт файл %1/%2 размер %3 байт")
+                                .arg(f.folder.path(), shown)
+                                .arg(opened == "\xFF.bin" ? 30 : size));
+        QCOMPARE(f.answerer.texts(), QStringList());
+    }
+#endif
 
     // A dragging program that offers only to move its file is refused: the move would delete
     // the file once dropped. One that offers only a link is taken with a link.
@@ -248,10 +435,11 @@ private slots:
         QCOMPARE(outcome.dropAccepted, action != Qt::IgnoreAction);
         if (outcome.dropAccepted)
             QCOMPARE(int(outcome.action), action);
-        const QString caption = action == Qt::IgnoreAction
-            ? QStringLiteral("Тесмира")
-            : openedCaption(f.path(QStringLiteral("dropped.bin")), 300);
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(), caption);
+        if (action == Qt::IgnoreAction)
+            QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
+        else
+            TESMIRA_TRY_COMPARE(f.form->accessibleName(),
+                                openedCaption(f.path(QStringLiteral("dropped.bin")), 300));
         QCOMPARE(f.answerer.texts(), QStringList());
     }
 
@@ -269,7 +457,7 @@ private slots:
         const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(f, 3, 2), Qt::CopyAction);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(editor->text(), QStringLiteral("7"));
-        TESMIRA_TRY_COMPARE(f.form->windowTitle(), openedCaption(f.path("dropped.bin"), 300));
+        TESMIRA_TRY_COMPARE(f.form->accessibleName(), openedCaption(f.path("dropped.bin"), 300));
         QCOMPARE(f.cell(3, 2), QStringLiteral("53"));
         QCOMPARE(f.answerer.texts(), QStringList());
     }

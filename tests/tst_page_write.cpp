@@ -3,6 +3,7 @@
 
 #include "datafile/data_file.hpp"
 #include "edit/write_back.hpp"
+#include "io_outcome.hpp"
 #include "view/native_file_name.hpp"
 
 #ifndef _WIN32
@@ -132,6 +133,114 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(tesmira::EInOutError,
                                  tesmira::writePage(file.dataFile, 19, cells));
         QCOMPARE(file.bytes(), QByteArray("AaCDEFGHIJKLMNOPQRST"));
+    }
+
+    // Each write flushes once when it wrote a byte: never once a byte, never when it wrote none.
+    void oneFlushPerWrite_data()
+    {
+        using Cells = std::vector<tesmira::EditedCell>;
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<Cells>("cells");
+        QTest::addColumn<int>("flushes");
+        QTest::newRow("single write") << false << Cells {} << 1;
+        QTest::newRow("page write of three cells") << true
+                                                   << Cells {{1, QStringLiteral("61")},
+                                                             {5, QStringLiteral("62")},
+                                                             {9, QStringLiteral("63")}}
+                                                   << 1;
+        QTest::newRow("page write, nothing typed") << true << Cells {} << 0;
+        QTest::newRow("page write, every cell past the last offset")
+            << true << Cells {{20, QStringLiteral("41")}, {30, QStringLiteral("42")}} << 0;
+    }
+
+    void oneFlushPerWrite()
+    {
+        using Cells = std::vector<tesmira::EditedCell>;
+        QFETCH(bool, page);
+        QFETCH(Cells, cells);
+        QFETCH(int, flushes);
+        OpenFile file(twentyBytes);
+        testing::countFlushes(file.dataFile);
+        if (page)
+            tesmira::writePage(file.dataFile, 19, cells);
+        else
+            tesmira::writeByte(file.dataFile, 2, 0x5A);
+        QCOMPARE(testing::failing::flushes, flushes);
+    }
+
+    // A flush that fails is the write's failure; its bytes went to the system before it.
+    void flushFailure_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<testing::Outcome>("outcome");
+        for (const bool page : {false, true}) {
+            const char *write = page ? "page write" : "single write";
+            QTest::addRow("%s, EIO", write)
+                << page << EIO << testing::Outcome {1117, "I/O error 1117"};
+            QTest::addRow("%s, ENOSPC", write)
+                << page << ENOSPC << testing::Outcome {112, "I/O error 112"};
+            QTest::addRow("%s, EDQUOT", write)
+                << page << EDQUOT << testing::Outcome {112, "I/O error 112"};
+        }
+    }
+
+    void flushFailure()
+    {
+        QFETCH(bool, page);
+        QFETCH(int, error);
+        QFETCH(testing::Outcome, outcome);
+        OpenFile file(twentyBytes);
+        testing::failCalls(file.dataFile, testing::FailingCall::Flush, 1, error);
+        const std::vector<tesmira::EditedCell> cells {{2, QStringLiteral("7a")},
+                                                      {4, QStringLiteral("7b")}};
+        QCOMPARE(testing::outcomeOf([&] {
+                     if (page)
+                         tesmira::writePage(file.dataFile, 19, cells);
+                     else
+                         tesmira::writeByte(file.dataFile, 2, 0x7A);
+                 }),
+                 outcome);
+        QCOMPARE(testing::failing::flushes, 1);
+        QByteArray expected = twentyBytes;
+        expected[2] = '\x7A';
+        if (page)
+            expected[4] = '\x7B';
+        QCOMPARE(file.bytes(), expected);
+    }
+
+    // A page write that fails part-way flushes the bytes it wrote before the failure and reports
+    // the write's own failure, also when that flush fails too; having written none, it flushes
+    // none.
+    void failurePartWayFlushes_data()
+    {
+        QTest::addColumn<int>("failingWrite");
+        QTest::addColumn<int>("flushError");
+        QTest::addColumn<int>("flushes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("the second write fails")
+            << 2 << 0 << 1 << QByteArray("AaCDEFGHIJKLMNOPQRST");
+        QTest::newRow("the second write fails, and the flush")
+            << 2 << EIO << 1 << QByteArray("AaCDEFGHIJKLMNOPQRST");
+        QTest::newRow("the first write fails") << 1 << 0 << 0 << twentyBytes;
+    }
+
+    void failurePartWayFlushes()
+    {
+        QFETCH(int, failingWrite);
+        QFETCH(int, flushError);
+        QFETCH(int, flushes);
+        QFETCH(QByteArray, expected);
+        OpenFile file(twentyBytes);
+        const std::vector<tesmira::EditedCell> cells {
+            {1, QStringLiteral("61")}, {5, QStringLiteral("62")}, {9, QStringLiteral("63")}};
+        testing::failCalls(file.dataFile, testing::FailingCall::Write, failingWrite, ENOSPC);
+        testing::failing::flushError = flushError;
+        QCOMPARE(testing::outcomeOf([&] { tesmira::writePage(file.dataFile, 19, cells); }),
+                 (testing::Outcome {112, "I/O error 112"}));
+        QCOMPARE(tesmira::pendingIoCode(), 0);
+        QCOMPARE(testing::failing::flushes, flushes);
+        QCOMPARE(file.bytes(), expected);
     }
 #endif
 };

@@ -282,6 +282,110 @@ private slots:
         QCOMPARE(f.cell(5, 1), QStringLiteral("f5"));
     }
 
+    // The flush that ends each write command fails as a thin volume, a device or a quota fails
+    // it: the error box gives its message; the bytes went to the system, which reads them back,
+    // but the page display does not run, so the grid keeps the texts the user typed (which the
+    // page display would have turned into the file's upper-case digits).
+    void flushFailure_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        for (const bool page : {false, true}) {
+            const char *write = page ? "page write" : "single write";
+            QTest::addRow("%s, a device fault (EIO)", write) << page << EIO << "I/O error 1117.";
+            QTest::addRow("%s, no room on the medium (ENOSPC)", write)
+                << page << ENOSPC << "I/O error 112.";
+            QTest::addRow("%s, over quota (EDQUOT)", write) << page << EDQUOT << "I/O error 112.";
+        }
+    }
+
+    void flushFailure()
+    {
+        QFETCH(bool, page);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        FormFixture f;
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
+        f.typeInto(2, 1, QStringLiteral("5a"));
+        f.typeInto(4, 1, QStringLiteral("7a"));
+        testing::failCalls(f.form->DataFile, testing::FailingCall::Flush, 1, error);
+
+        QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
+        QCOMPARE(f.answerer.texts(), QStringList {message});
+        QCOMPARE(testing::failing::flushes, 1);
+        QByteArray expected = twentyBytes;
+        expected[3] = '\x7A';
+        if (page)
+            expected[1] = '\x5A';
+        QCOMPARE(testing::readBytes(path), expected);
+        QCOMPARE(f.cell(2, 1), QStringLiteral("5a"));
+        QCOMPARE(f.cell(4, 1), QStringLiteral("7a"));
+        QCOMPARE(f.cell(17, 1), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    }
+
+    // Each write command flushes once, however many bytes it wrote, and not at all when it wrote
+    // none; the page display then shows the file.
+    void oneFlushPerCommand_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<QList<TypedCell>>("typed");
+        QTest::addColumn<int>("flushes");
+        QTest::newRow("single write") << false << QList<TypedCell> {{4, 1, "7a"}} << 1;
+        QTest::newRow("page write of three typed cells")
+            << true << QList<TypedCell> {{1, 1, "61"}, {2, 1, "62"}, {3, 2, "63"}} << 1;
+        QTest::newRow("page write, nothing typed") << true << QList<TypedCell> {} << 0;
+        QTest::newRow("page write, only a cell past the end typed")
+            << true << QList<TypedCell> {{5, 2, "5e"}} << 0;
+    }
+
+    void oneFlushPerCommand()
+    {
+        QFETCH(bool, page);
+        QFETCH(QList<TypedCell>, typed);
+        QFETCH(int, flushes);
+        FormFixture f;
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
+        for (const TypedCell &cell : typed)
+            f.typeInto(cell.col, cell.row, QString::fromLatin1(cell.text));
+        testing::countFlushes(f.form->DataFile);
+
+        QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
+        QVERIFY(f.answerer.boxes.isEmpty());
+        QCOMPARE(testing::failing::flushes, flushes);
+        const QByteArray bytes = testing::readBytes(path);
+        QCOMPARE(f.page(), testing::shownPage(0, twentyBytes.size(), [&bytes](qint64 offset) {
+                     return bytes.at(offset);
+                 }));
+    }
+
+    // A page write that fails part-way flushes the bytes it wrote before the failure and shows
+    // the write's own failure alone, also when that flush fails too; the grid keeps the texts.
+    void failurePartWayFlushesTheBytesBefore_data()
+    {
+        QTest::addColumn<int>("flushError");
+        QTest::newRow("the flush succeeds") << 0;
+        QTest::newRow("the flush fails too") << EIO;
+    }
+
+    void failurePartWayFlushesTheBytesBefore()
+    {
+        QFETCH(int, flushError);
+        FormFixture f;
+        const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
+        f.typeInto(1, 1, QStringLiteral("f1"));
+        f.typeInto(2, 1, QStringLiteral("f2"));
+        testing::failCalls(f.form->DataFile, testing::FailingCall::Write, 2, ENOSPC);
+        testing::failing::flushError = flushError;
+
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
+        QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 112.")});
+        QCOMPARE(testing::failing::flushes, 1);
+        QCOMPARE(testing::readBytes(path), QByteArray("\xF1") + twentyBytes.mid(1));
+        QCOMPARE(f.cell(1, 1), QStringLiteral("f1"));
+        QCOMPARE(f.cell(2, 1), QStringLiteral("f2"));
+    }
+
     // A full device refuses the write with its own error number.
     void diskFull()
     {

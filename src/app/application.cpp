@@ -9,6 +9,7 @@
 #include "app/translations.hpp"
 #include "app/window_system.hpp"
 #include "datafile/file_size_signal.hpp"
+#include "datafile/start_folder.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/running_drag.hpp"
@@ -78,21 +79,21 @@ void initApplication()
 
 int runApplication(int argc, char **argv)
 {
-    // The help and the version need no window system, and Qt's options, not taken out yet,
-    // change neither.
-    const QStringList given = argumentsOf(argc, argv);
-    if (const CommandLine asked = readCommandLine(given, {});
-        asked.kind == CommandLine::Kind::Help || asked.kind == CommandLine::Kind::Version)
-        return printAnswer(asked);
-    if (const QString platform = platformOption(given); !platform.isEmpty())
+    // Before anything may change the working folder: a relative name means one in it.
+    keepStartFolder();
+    // Read whole before Qt starts: the help, the version and a usage fault need no window
+    // system, and Qt sees only its own options, none after "--".
+    const CommandLine commandLine = readCommandLine(givenArguments(argc, argv));
+    if (commandLine.kind != CommandLine::Kind::Window)
+        return printAnswer(commandLine);
+    const NativeFileName fileName
+        = commandLine.fileName.empty() ? NativeFileName() : fromStartFolder(commandLine.fileName);
+    if (const QString platform = platformOption(commandLine.qtArguments); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
     if (!prepareWindowSystem())
         return 1;
-    QApplication application(argc, argv);
-    const CommandLine commandLine
-        = readCommandLine(QCoreApplication::arguments(), QDir::currentPath());
-    if (commandLine.kind != CommandLine::Kind::Window)
-        return printAnswer(commandLine);
+    QtArguments qtArguments(commandLine.qtArguments);
+    QApplication application(qtArguments.count(), qtArguments.values());
     adaptToWindowSystem(application);
     initApplication();
     installQtTranslations();
@@ -101,8 +102,8 @@ int runApplication(int argc, char **argv)
         TMainForm MainForm;
         showAsLaunched(MainForm, launcherStartState());
         acceptFileDrops(MainForm);
-        if (!commandLine.fileName.isEmpty())
-            openSoon(MainForm, commandLine.fileName);
+        if (!fileName.empty())
+            openSoon(MainForm, fileName);
         exitCode = QApplication::exec();
     }
     endProcessAfterLoop(exitCode);

@@ -1,5 +1,7 @@
 #include "app/caption_width.hpp"
 
+#include "app/title_bar.hpp"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -12,12 +14,9 @@ namespace tesmira {
 
 namespace {
 
-// The title bar that Qt's Wayland plugin draws (its "bradient" decoration): the caption, in the
-// window font at 14 pixels, centred over the whole bar and cut to the room between the window's
-// icon (35 pixels from the left edge with its margins) and the minimise, maximise and close
-// buttons (77 pixels from the right edge).
-constexpr int kTitlePixelSize = 14;
-constexpr int kTitleBarOutside = 2 * 77;
+// A caption centred over Qt's own title bar shows whole where the bar leaves it as much room on
+// either side as the buttons take on the right.
+constexpr int kTitleBarOutside = 2 * QtTitleBar::rightOutside;
 
 // Widens every message box before it is first shown.
 class CaptionWidener : public QObject
@@ -45,7 +44,7 @@ void widenForCaption(QWidget &messageBox)
         return;
     messageBox.setProperty("tesmiraCaptionFits", true);
     QFont font = messageBox.font();
-    font.setPixelSize(kTitlePixelSize);
+    font.setPixelSize(QtTitleBar::titlePixelSize);
     const int width
         = QFontMetrics(font).horizontalAdvance(messageBox.windowTitle()) + kTitleBarOutside;
     // A row of its own below the rest, as wide as the caption needs and never taller than 0.

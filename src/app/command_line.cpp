@@ -1,24 +1,105 @@
 #include "app/command_line.hpp"
 
 #include "app/console_output.hpp"
+#include "view/native_file_name.hpp"
+#include "view/shown_name.hpp"
 
-#include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace tesmira {
 
 namespace {
 
-// The name the program was started as, without its folder (and without ".exe" on Windows).
-QString programName(const QStringList &arguments)
+// Qt's own options, which the application object takes out of the arguments it is handed (in
+// QCoreApplication, QGuiApplication, QApplication and the X11 platform plugin), each also
+// spelled with two dashes.
+struct QtOption
 {
-    QString name = QFileInfo(arguments.value(0, QStringLiteral("tesmira"))).fileName();
-#ifdef Q_OS_WIN
-    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        name.chop(4);
+    std::string_view name;
+    bool takesValue;
+};
+
+constexpr std::array qtOptions {
+    QtOption {"-platform", true},
+    QtOption {"-platformpluginpath", true},
+    QtOption {"-platformtheme", true},
+    QtOption {"-plugin", true},
+    QtOption {"-qwindowgeometry", true},
+    QtOption {"-qwindowtitle", true},
+    QtOption {"-qwindowicon", true},
+    QtOption {"-session", true},
+    QtOption {"-style", true},
+    QtOption {"-stylesheet", true},
+    QtOption {"-qmljsdebugger", true},
+    QtOption {"-reverse", false},
+    QtOption {"-testability", false},
+    QtOption {"-widgetcount", false},
+    QtOption {"-qdevel", false},
+    QtOption {"-qdebug", false},
+#ifndef _WIN32
+    QtOption {"-display", true},
+    QtOption {"-geometry", true},
+    QtOption {"-title", true},
+    QtOption {"-icon", true},
+    QtOption {"-name", true},
+    QtOption {"-visual", true},
+    QtOption {"-nograb", false},
+    QtOption {"-dograb", false},
 #endif
-    return name.isEmpty() ? QStringLiteral("tesmira") : name;
+};
+
+// The options that Qt also takes with their value after "=".
+constexpr std::array<std::string_view, 3> qtJoinedOptions {
+    "-style=", "-stylesheet=", "-qmljsdebugger="};
+
+// Whether `text` begins with the ASCII characters of `prefix`.
+bool startsWith(const NativeFileName &text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char ascii, auto unit) {
+               return static_cast<NativeFileName::value_type>(ascii) == unit;
+           });
+}
+
+bool is(const NativeFileName &text, std::string_view ascii)
+{
+    return text.size() == ascii.size() && startsWith(text, ascii);
+}
+
+// Whether `argument` is one of Qt's options that takes the next argument as its value; none
+// when it is no option of Qt's. Qt reads "--style" as "-style".
+std::optional<bool> qtOptionTakesValue(const NativeFileName &argument)
+{
+    const NativeFileName option = startsWith(argument, "--") ? argument.substr(1) : argument;
+    for (const std::string_view joined : qtJoinedOptions) {
+        if (startsWith(option, joined))
+            return false;
+    }
+    for (const QtOption &known : qtOptions) {
+        if (is(option, known.name))
+            return known.takesValue;
+    }
+    return std::nullopt;
+}
+
+// The name the program was started as, without its folder (and without ".exe" on Windows).
+QString programName(const std::vector<NativeFileName> &arguments)
+{
+    NativeFileName name = arguments.empty() ? NativeFileName() : arguments.front();
+#ifdef _WIN32
+    name.erase(0, name.find_last_of(L"\\/") + 1);
+    if (name.size() > 4
+        && QString::fromStdWString(name.substr(name.size() - 4))
+                .compare(QLatin1String(".exe"), Qt::CaseInsensitive)
+            == 0)
+        name.resize(name.size() - 4);
+#else
+    name.erase(0, name.find_last_of('/') + 1);
+#endif
+    return name.empty() ? QStringLiteral("tesmira") : shownFileName(name);
 }
 
 QString usageLine(const QString &program)
@@ -36,16 +117,17 @@ QString helpText(const QString &program)
                            "  FILE           the file to open once the window shows, as the menu "
                            "item \"Открыть\" does;\n"
                            "                 a relative name is taken from the working directory\n"
-                           "  --             ends the options: a FILE whose name begins with \"-\" "
-                           "follows it\n"
+                           "  --             ends the options: every argument after it is a "
+                           "FILE, even one whose\n"
+                           "                 name begins with \"-\"\n"
                            "\n"
                            "Options:\n"
                            "  -h, --help     print this help and exit\n"
                            "  -v, --version  print the program's version and exit\n"
                            "\n"
                            "Qt's own options, such as -platform NAME and -style NAME, work as in "
-                           "every Qt program.\n");
-#ifdef Q_OS_WIN
+                           "every Qt program,\nbefore \"--\".\n");
+#ifdef _WIN32
     text += QStringLiteral("Exit status: 0; 2 for an unknown option or a second FILE.\n");
 #else
     text += QStringLiteral("Exit status: 0; 2 for an unknown option or a second FILE; 1 where no "
@@ -54,75 +136,94 @@ QString helpText(const QString &program)
     return text;
 }
 
-// The whole path of a file named on the command line, as the open dialog gives a chosen one.
-QString wholePath(const QString &name, const QString &workingDirectory)
+// An unknown option as the usage line names it: without its dashes and any value after "=".
+QString optionName(const NativeFileName &option)
 {
-    const QString path = QDir(workingDirectory).absoluteFilePath(QDir::fromNativeSeparators(name));
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
+    NativeFileName name = option.substr(startsWith(option, "--") ? 2 : 1);
+    name.resize(std::min(name.size(), name.find(NativeFileName::value_type('='))));
+    return shownFileName(name);
 }
 
 } // namespace
 
-CommandLine readCommandLine(const QStringList &arguments, const QString &workingDirectory)
+CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
 {
-    QCommandLineParser parser;
-    // "-reverse" or "-stylesheet" is one word, as Qt reads its own options, never the letters
-    // "-r -e -v ..." or "-s -t -y ... -h ...", which would ask for the version or the help.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
-    parser.addOption(version);
-    const bool parsed = parser.parse(arguments);
-    const QString program = programName(arguments);
-
     CommandLine result;
-    if (parser.isSet(help)) {
+    bool help = false;
+    bool version = false;
+    std::optional<NativeFileName> unknown;
+    std::vector<NativeFileName> files;
+    if (!arguments.empty())
+        result.qtArguments.push_back(arguments.front());
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const NativeFileName &argument = arguments[index];
+        if (is(argument, "--")) {
+            files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                         arguments.end());
+            break;
+        }
+        if (!startsWith(argument, "-") || is(argument, "-")) {
+            files.push_back(argument);
+        } else if (is(argument, "-h") || is(argument, "--help")) {
+            help = true;
+        } else if (is(argument, "-v") || is(argument, "--version")) {
+            version = true;
+        } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
+            // Qt takes the next argument as the value, whatever it is, as long as there is one.
+            result.qtArguments.push_back(argument);
+            if (*takesValue && index + 1 < arguments.size())
+                result.qtArguments.push_back(arguments[++index]);
+        } else if (!unknown) {
+            unknown = argument;
+        }
+    }
+
+    const QString program = programName(arguments);
+    if (help) {
         result.kind = CommandLine::Kind::Help;
         result.text = helpText(program);
         return result;
     }
-    if (parser.isSet(version)) {
+    if (version) {
         result.kind = CommandLine::Kind::Version;
         result.text = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(TESMIRA_VERSION));
         return result;
     }
-    const QStringList files = parser.positionalArguments();
     QString fault;
-    if (!parsed)
-        fault = QStringLiteral("unknown option '%1'").arg(parser.unknownOptionNames().value(0));
+    if (unknown)
+        fault = QStringLiteral("unknown option '%1'").arg(optionName(*unknown));
     else if (files.size() > 1)
-        fault = QStringLiteral("a second file '%1'").arg(files.at(1));
-    else if (files.size() == 1 && files.front().isEmpty())
+        fault = QStringLiteral("a second file '%1'").arg(shownFileName(files.at(1)));
+    else if (files.size() == 1 && files.front().empty())
         fault = QStringLiteral("an empty file name");
     if (!fault.isEmpty()) {
         result.kind = CommandLine::Kind::Usage;
         result.text = QStringLiteral("%1: %2; %3\n").arg(program, fault, usageLine(program));
         return result;
     }
-    if (!files.isEmpty())
-        result.fileName = wholePath(files.front(), workingDirectory);
+    if (!files.empty())
+        result.fileName = files.front();
     return result;
 }
 
-QStringList argumentsOf(int argc, char **argv)
+QString platformOption(const std::vector<NativeFileName> &qtArguments)
 {
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments << QString::fromLocal8Bit(argv[index]);
-    return arguments;
-}
-
-QString platformOption(const QStringList &arguments)
-{
-    for (qsizetype index = 1; index + 1 < arguments.size(); ++index) {
-        const QString &argument = arguments.at(index);
-        if (argument == QLatin1String("--"))
-            break;
-        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform"))
-            return arguments.at(index + 1);
+    for (std::size_t index = 1; index + 1 < qtArguments.size(); ++index) {
+        if (is(qtArguments[index], "-platform") || is(qtArguments[index], "--platform"))
+            return fileNameText(qtArguments[index + 1]);
     }
     return {};
+}
+
+QtArguments::QtArguments(const std::vector<NativeFileName> &arguments)
+{
+    for (const NativeFileName &argument : arguments)
+        m_texts.push_back(qtArgumentText(argument));
+    for (std::string &text : m_texts)
+        m_values.push_back(text.data());
+    // Qt's own arguments end with a null pointer, as main()'s do.
+    m_values.push_back(nullptr);
+    m_count = static_cast<int>(m_texts.size());
 }
 
 int printAnswer(const CommandLine &commandLine)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "datafile/native_file.hpp"
+
 #include <QString>
-#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace tesmira {
 
-// What a command line asks of a run: `tesmira [-h | --help] [-v | --version] [[--] FILE]`, with
-// Qt's own options (-platform, -style, ...) already taken out by the application object.
+// What a command line asks of a run: `tesmira [-h | --help] [-v | --version] [[--] FILE]`, beside
+// Qt's own options (-platform NAME, -style NAME, -reverse, ...), which count only before "--".
 struct CommandLine
 {
     enum class Kind {
@@ -17,10 +21,12 @@ struct CommandLine
     };
 
     Kind kind = Kind::Window;
-    // The file named, as the open dialog gives a chosen file: its whole path (a relative name
-    // taken from the working directory, "." and ".." resolved) with the system's separators.
-    // Empty when none is named.
-    QString fileName;
+    // The file named, exactly as it was given (a relative name means one in the start folder);
+    // empty when none is named.
+    NativeFileName fileName;
+    // What the application object is handed: the program's name, then Qt's own options and
+    // their values as they were given, in order; no argument after "--".
+    std::vector<NativeFileName> qtArguments;
     // What to print for every kind but Window, with its line end.
     QString text;
 
@@ -29,20 +35,44 @@ struct CommandLine
     [[nodiscard]] int exitCode() const noexcept { return kind == Kind::Usage ? 2 : 0; }
 };
 
-// Reads `arguments` (the program's path first, as QCoreApplication::arguments() gives them); a
-// relative file name is taken from `workingDirectory`. --help and --version are answered
-// whatever else the line holds (the help when both are given); otherwise an unknown option or a
-// second file is a usage fault. After "--" every argument is a file name.
-[[nodiscard]] CommandLine readCommandLine(const QStringList &arguments,
-                                          const QString &workingDirectory);
+// Reads `arguments` (the program's name first) as the process received them, before any
+// application object exists. --help and --version are answered whatever else the line holds
+// (the help when both are given); otherwise an unknown option or a second file is a usage fault.
+// Before "--" an argument that begins with "-" (a lone "-" aside) is an option: the program's,
+// or Qt's with the value it takes; after it every argument is a file name.
+[[nodiscard]] CommandLine readCommandLine(const std::vector<NativeFileName> &arguments);
 
-// The arguments as the process received them, before any application object exists.
-[[nodiscard]] QStringList argumentsOf(int argc, char **argv);
+// The arguments as the process received them: on Linux `argv`'s bytes; on Windows the wide
+// command line (GetCommandLineW) split as Windows splits it, so that every name arrives whole.
+[[nodiscard]] std::vector<NativeFileName> givenArguments(int argc, char **argv);
 
-// The value of Qt's option "-platform NAME" (or "--platform NAME") on a command line that Qt has
-// not read yet; empty when there is none. Qt's own "-platform" wins over QT_QPA_PLATFORM, and the
-// start-up's choice of a window system counts it as named the same way.
-[[nodiscard]] QString platformOption(const QStringList &arguments);
+// `argument` as Qt reads an argument: in the system's 8-bit encoding (on Linux its bytes as they
+// are).
+[[nodiscard]] std::string qtArgumentText(const NativeFileName &argument);
+
+// The value of Qt's option "-platform NAME" (or "--platform NAME") among `qtArguments`; empty
+// when there is none. Qt's own "-platform" wins over QT_QPA_PLATFORM, and the start-up's choice
+// of a window system counts it as named the same way.
+[[nodiscard]] QString platformOption(const std::vector<NativeFileName> &qtArguments);
+
+// The arguments the application object takes, made from `arguments` (as qtArguments holds
+// them) and alive as long as this is: Qt reads them as the C strings of the system's 8-bit
+// encoding, takes out what it uses, and keeps them while it runs.
+class QtArguments
+{
+public:
+    explicit QtArguments(const std::vector<NativeFileName> &arguments);
+    QtArguments(const QtArguments &) = delete;
+    QtArguments &operator=(const QtArguments &) = delete;
+
+    [[nodiscard]] int &count() noexcept { return m_count; }
+    [[nodiscard]] char **values() noexcept { return m_values.data(); }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<char *> m_values;
+    int m_count = 0;
+};
 
 // Prints what a run that only prints says: the help or version on standard output, a usage fault
 // on standard error. Returns its exit code.

@@ -6,12 +6,14 @@
 #include "app/page_columns.hpp"
 #include "app/program_icon.hpp"
 #include "app/screen_reader_speech.hpp"
+#include "app/window_caption.hpp"
 #include "edit/cell_text.hpp"
 #include "edit/edited_cells.hpp"
 #include "edit/label_captions.hpp"
 #include "edit/write_back.hpp"
 #include "page/page_geometry.hpp"
 #include "view/byte_text.hpp"
+#include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
 #include "view/page_reader.hpp"
 #include "widgets/button_keys.hpp"
@@ -237,10 +239,10 @@ void TMainForm::N3Click(QObject * /*Sender*/) { }
 void TMainForm::N2Click(QObject * /*Sender*/)
 {
     if (OpenDialog->Execute())
-        openFileNamed(OpenDialog->FileName);
+        openFileNamed(nativeFileName(OpenDialog->FileName));
 }
 
-void TMainForm::openFileNamed(const QString &fileName)
+void TMainForm::openFileNamed(const NativeFileName &fileName)
 {
     openFile(DataFile, fileName,
              {
@@ -248,7 +250,7 @@ void TMainForm::openFileNamed(const QString &fileName)
                  .lengthTaken =
                      [&](std::uint64_t length) {
                          FileLength = length;
-                         setWindowTitle(openedFileCaption(fileName, FileLength));
+                         showFileCaption(*this, fileName, FileLength);
                      },
                  .lastOffsetTaken =
                      [this](std::int64_t lastOffset) {

@@ -70,16 +70,17 @@ public:
     // "Записать как...": does nothing.
     void N3Click(QObject *Sender);
 
-    // The Open command once a file is chosen: makes `fileName` the open file, names it in the
-    // caption, sets the track bar to the whole file and shows its first page. Throws EInOutError.
-    void openFileNamed(const QString &fileName);
+    // The Open command once a file is chosen: makes `fileName` (as the system takes it) the open
+    // file, names it in the caption, sets the track bar to the whole file and shows its first
+    // page. Throws EInOutError.
+    void openFileNamed(const tesmira::NativeFileName &fileName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
     // A file from outside the window (open_with.cpp) stands for a choice in the open dialog: the
     // dialog starts from it next time.
-    friend void openSoon(TMainForm &form, const QString &fileName);
+    friend void openSoon(TMainForm &form, const NativeFileName &fileName);
 
 private:
     // The page on show, kept once: the track bar shows its range, the grid its cells.

@@ -1,15 +1,14 @@
 #include "app/open_with.hpp"
 
 #include "app/main_form.hpp"
+#include "datafile/start_folder.hpp"
+#include "view/native_file_name.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/guarded.hpp"
 
-#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace tesmira {
@@ -58,7 +57,7 @@ private:
         if (!ours(event.mimeData()))
             return false;
         const Qt::DropAction taken = action(event.possibleActions());
-        if (taken != Qt::IgnoreAction && !draggedFile(*event.mimeData()).isEmpty()) {
+        if (taken != Qt::IgnoreAction && !draggedFile(*event.mimeData()).empty()) {
             event.setDropAction(taken);
             event.accept();
         } else {
@@ -71,9 +70,9 @@ private:
     {
         if (!ours(event.mimeData()))
             return false;
-        const QString fileName = draggedFile(*event.mimeData());
+        const NativeFileName fileName = draggedFile(*event.mimeData());
         const Qt::DropAction taken = action(event.possibleActions());
-        if (fileName.isEmpty() || taken == Qt::IgnoreAction) {
+        if (fileName.empty() || taken == Qt::IgnoreAction) {
             event.ignore();
             return true;
         }
@@ -88,27 +87,26 @@ private:
 
 } // namespace
 
-void openSoon(TMainForm &form, const QString &fileName)
+void openSoon(TMainForm &form, const NativeFileName &fileName)
 {
     // Queued also for a drop: the box of a failure must not hold up the dragging program, which
     // waits for the drop to finish.
     QTimer::singleShot(0, &form, [&form, fileName] {
         guarded([&] {
-            form.OpenDialog->FileName = fileName;
+            // A name that no text gives back leaves the dialog without one: any text would name
+            // another file.
+            form.OpenDialog->FileName = fileNameText(wholeName(fileName));
             form.openFileNamed(fileName);
         });
     });
 }
 
-QString draggedFile(const QMimeData &data)
+NativeFileName draggedFile(const QMimeData &data)
 {
-    const QList<QUrl> urls = data.urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
+    NativeFileName fileName = droppedFileName(data);
+    if (fileName.empty() || namesFolder(fileName))
         return {};
-    const QString path = urls.front().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return {};
-    return QDir::toNativeSeparators(path);
+    return fileName;
 }
 
 void acceptFileDrops(TMainForm &form)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "datafile/native_file.hpp"
 
 class QMimeData;
 
@@ -8,17 +8,17 @@ namespace tesmira {
 
 class TMainForm;
 
-// Opens `fileName` (a whole path with the system's separators, as the open dialog gives one) in
-// `form` as the Open command does once its dialog is confirmed, when the event loop next runs:
-// after the window has been shown at start-up, after a drop once the dragging program has
-// finished it. The open dialog then starts with that name. A failure shows the error box over
-// the window, which is then as after a failed Open.
-void openSoon(TMainForm &form, const QString &fileName);
+// Opens `fileName` (as the system takes it, a relative name one in the start folder) in `form`
+// as the Open command does once its dialog is confirmed, when the event loop next runs: after the
+// window has been shown at start-up, after a drop once the dragging program has finished it. The
+// open dialog then starts with that name, where text can name it. A failure shows the error box
+// over the window, which is then as after a failed Open.
+void openSoon(TMainForm &form, const NativeFileName &fileName);
 
-// The file that a drag carries when it is one file of a local folder and no folder itself: its
-// whole path with the system's separators. Empty for anything else: text, a web address,
-// several files, a folder.
-[[nodiscard]] QString draggedFile(const QMimeData &data);
+// The file that a drag carries when it is one file of this machine and no folder itself, its
+// name as the system takes it (droppedFileName()). Empty for anything else: text, a web address,
+// another host's file, several files, a folder.
+[[nodiscard]] NativeFileName draggedFile(const QMimeData &data);
 
 // Makes `form`'s window take a file dropped on it anywhere, open over its controls: a drag of
 // one file is offered a copy (the dragging program keeps its file) and the drop opens it with

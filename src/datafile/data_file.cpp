@@ -29,11 +29,22 @@ void DataFile::bind(NativeFileName name)
     closeHandle();
     m_name = std::move(name);
     m_state = State::Closed;
+    m_unflushed = false;
 }
 
-void DataFile::openChecked()
+void DataFile::flush()
 {
-    open();
+    if (!isOpen(IoCode::NotOpen) || !m_unflushed)
+        return;
+    // Whatever the system answers, it has answered for these bytes: a failure is not repeated
+    // by the next flush, which the next write asks for again.
+    m_unflushed = false;
+    flushToMedium();
+}
+
+void DataFile::openChecked(Access access)
+{
+    open(access);
     ioCheck();
 }
 
@@ -64,6 +75,19 @@ void DataFile::writeRecordChecked(std::uint8_t byte)
     ioCheck();
 }
 
+void DataFile::flushChecked()
+{
+    flush();
+    ioCheck();
+}
+
+void DataFile::settleWrite(bool succeeded, std::int64_t count) noexcept
+{
+    settleTransfer(succeeded, count, IoCode::ShortWrite);
+    if (succeeded && count > 0)
+        m_unflushed = true;
+}
+
 bool DataFile::readyToOpen() noexcept
 {
     if (m_state != State::Closed) {
@@ -83,6 +107,14 @@ bool DataFile::isOpen(std::int32_t codeWhenNot) noexcept
     if (m_state == State::Open)
         return true;
     setPendingIoCode(codeWhenNot);
+    return false;
+}
+
+bool DataFile::isOpenForWriting() noexcept
+{
+    if (m_state == State::Open && m_access == Access::ReadWrite)
+        return true;
+    setPendingIoCode(IoCode::AccessDenied);
     return false;
 }
 

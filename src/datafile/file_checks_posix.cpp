@@ -16,6 +16,10 @@ std::int32_t unopenableKindCode(const struct stat &status) noexcept
     // The code of ENXIO, which opening a socket's name gives.
     if (S_ISSOCK(status.st_mode))
         return IoCode::NotReady;
+    // A folder opens for reading only, but holds no bytes to read; opened for writing, the system
+    // refuses it with the same code.
+    if (S_ISDIR(status.st_mode))
+        return IoCode::AccessDenied;
     return IoCode::None;
 }
 
@@ -35,7 +39,8 @@ std::int32_t readOnlyCode(const SystemCalls &calls, int handle, const struct sta
     return IoCode::None;
 }
 
-std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name, int handle) noexcept
+std::int32_t boundNameCode(const SystemCalls &calls, int folder, const std::string &name,
+                           int handle) noexcept
 {
     struct stat open = {};
     if (calls.fstat(handle, &open) == -1)
@@ -44,7 +49,7 @@ std::int32_t boundNameCode(const SystemCalls &calls, const std::string &name, in
     // names a new file. On Linux the byte would land in a file that the user no longer reaches
     // by its name, or that vanishes with the last handle.
     struct stat named = {};
-    if (calls.stat(name.c_str(), &named) == -1) {
+    if (calls.fstatat(folder, name.c_str(), &named, 0) == -1) {
         const int error = errno;
         return error == ENOENT || error == ENOTDIR ? IoCode::FileNotFound
                                                    : windowsErrorFromErrno(error);

@@ -7,15 +7,18 @@
 
 #ifdef _WIN32
 
+#include "datafile/system_calls_windows.hpp"
+
 namespace tesmira {
 
 // A file name as the system takes it: UTF-16, for the wide calls.
 using NativeFileName = std::wstring;
 
-// The open file as Windows knows it.
+// The open file as Windows knows it, and the calls that tests replace.
 struct NativeFile
 {
     void *handle = nullptr; // the HANDLE of the open file
+    SystemCalls calls = SystemCalls::win32();
 };
 
 } // namespace tesmira

@@ -9,14 +9,16 @@ namespace tesmira {
 SystemCalls SystemCalls::posix() noexcept
 {
     SystemCalls calls;
-    // open and ioctl take variable arguments, so they cannot be taken by address as they are.
-    calls.open = [](const char *path, int flags) { return ::open(path, flags); };
+    // openat and ioctl take variable arguments, so they cannot be taken by address as they are.
+    calls.openat
+        = [](int folder, const char *path, int flags) { return ::openat(folder, path, flags); };
     calls.close = ::close;
     calls.fstat = ::fstat;
-    calls.stat = ::stat;
+    calls.fstatat = ::fstatat;
     calls.lseek = ::lseek;
     calls.read = ::read;
     calls.write = ::write;
+    calls.fdatasync = ::fdatasync;
     calls.ioctl = [](int fd, unsigned long request, void *argument) {
         return ::ioctl(fd, request, argument);
     };

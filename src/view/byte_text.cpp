@@ -26,6 +26,17 @@ constexpr std::array<char16_t, 128> upperHalf1251 = {
     u'\u0448', u'\u0449', u'\u044A', u'\u044B', u'\u044C', u'\u044D', u'\u044E', u'\u044F',
 };
 
+int hexDigitValue(char16_t character) noexcept
+{
+    if (character >= u'0' && character <= u'9')
+        return character - u'0';
+    if (character >= u'A' && character <= u'F')
+        return character - u'A' + 10;
+    if (character >= u'a' && character <= u'f')
+        return character - u'a' + 10;
+    return -1;
+}
+
 } // namespace
 
 QString offsetText(FileOffset offset)
@@ -37,6 +48,28 @@ QString offsetText(FileOffset offset)
 QString byteText(std::uint8_t byte)
 {
     return QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+HexNumber readHexNumber(QStringView digits, std::uint64_t largest) noexcept
+{
+    if (digits.isEmpty())
+        return {0, HexNumber::Fault::NotHexadecimal};
+    std::uint64_t value = 0;
+    bool tooLarge = false;
+    // Every character is looked at, so that a text that is no number is never called too large.
+    for (const QChar character : digits) {
+        const int digit = hexDigitValue(character.unicode());
+        if (digit < 0)
+            return {0, HexNumber::Fault::NotHexadecimal};
+        const auto digitValue = static_cast<std::uint64_t>(digit);
+        if (tooLarge || digitValue > largest || value > (largest - digitValue) / 16)
+            tooLarge = true;
+        else
+            value = value * 16 + digitValue;
+    }
+    if (tooLarge)
+        return {0, HexNumber::Fault::TooLarge};
+    return {value, HexNumber::Fault::None};
 }
 
 QChar characterOfByte(std::uint8_t byte)

@@ -1,23 +1,58 @@
 #include "view/open_command.hpp"
 
 #include "datafile/data_file.hpp"
-#include "view/native_file_name.hpp"
+#include "datafile/start_folder.hpp"
 #include "view/shown_name.hpp"
 
 namespace tesmira {
 
-QString openedFileCaption(const QString &fileName, std::uint64_t fileLength)
+namespace {
+
+QString captionNaming(const QString &shownName, std::uint64_t fileLength)
 {
-    // Qt reads "[*]" in a title as the place of a modified mark; doubled, it shows as written.
-    QString shownName = shownFileName(fileName);
-    shownName.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     return QStringLiteral("Открыт файл ") + shownName + QStringLiteral(" размер ")
         + QString::number(fileLength) + QStringLiteral(" байт");
 }
 
-void openFile(DataFile &file, const QString &fileName, const OpenSteps &steps)
+// The shown name with only `kept` of its parts, as many from its start as from its end (one
+// more from the start for an odd number), "…" where the rest was.
+QString shortenedName(const QStringList &parts, qsizetype kept)
 {
-    file.bind(nativeFileName(fileName));
+    const qsizetype head = kept - kept / 2;
+    return parts.mid(0, head).join(QString()) + QChar(0x2026)
+        + parts.mid(parts.size() - kept / 2).join(QString());
+}
+
+} // namespace
+
+QString openedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength)
+{
+    return captionNaming(shownFileName(wholeName(fileName)), fileLength);
+}
+
+QString shortenedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength,
+                             const std::function<bool(const QString &)> &fits)
+{
+    const QStringList parts = shownFileNameParts(wholeName(fileName));
+    QString whole = captionNaming(parts.join(QString()), fileLength);
+    if (fits(whole))
+        return whole;
+    // The most parts that fit, found by halving: a caption grows with every part kept.
+    qsizetype fitting = 0;
+    qsizetype tooMany = parts.size();
+    while (tooMany - fitting > 1) {
+        const qsizetype kept = fitting + (tooMany - fitting) / 2;
+        if (fits(captionNaming(shortenedName(parts, kept), fileLength)))
+            fitting = kept;
+        else
+            tooMany = kept;
+    }
+    return captionNaming(shortenedName(parts, fitting), fileLength);
+}
+
+void openFile(DataFile &file, const NativeFileName &fileName, const OpenSteps &steps)
+{
+    file.bind(fileName);
     file.openChecked();
     steps.fileOpened();
     steps.lengthTaken(static_cast<std::uint64_t>(file.sizeChecked()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datafile/native_file.hpp"
+
 #include <QString>
 
 #include <cstdint>
@@ -23,13 +25,20 @@ struct OpenSteps
     std::function<void(std::int64_t lastOffset)> lastOffsetTaken;
 };
 
-// The caption of a window showing `fileName` of `fileLength` bytes; the name as shownFileName()
-// shows it, so that nothing in it breaks the line or reorders the size after it.
-[[nodiscard]] QString openedFileCaption(const QString &fileName, std::uint64_t fileLength);
+// The caption of a window showing the file `fileName` of `fileLength` bytes: "Открыт файл NAME
+// размер N байт", NAME the name's whole path (wholeName()) as shownFileName() shows it, so that it
+// reads truthfully and nothing in it breaks the line or reorders the size after it.
+[[nodiscard]] QString openedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength);
+
+// The same caption, shortened until `fits` takes it: the name loses whole parts from its middle,
+// "…" in their place, never the words or the size; with nothing of the name left but "…" when
+// even that is too long.
+[[nodiscard]] QString shortenedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength,
+                                           const std::function<bool(const QString &)> &fits);
 
 // Makes `fileName` the open file: binds and opens it, then asks its size twice, calling `steps`
 // after the open and after each query. Throws EInOutError at the first failed file operation;
 // the file stays bound to the new name, and what was done before the failure stays.
-void openFile(DataFile &file, const QString &fileName, const OpenSteps &steps);
+void openFile(DataFile &file, const NativeFileName &fileName, const OpenSteps &steps);
 
 } // namespace tesmira

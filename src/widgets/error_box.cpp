@@ -15,10 +15,7 @@ void showErrorBox(QWidget *owner, const QString &caption, const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    // The window system gives the owner its activation back as the box closes; where none does
-    // (no window manager, Qt's offscreen platform) the owner takes it itself.
-    if (owner)
-        owner->window()->activateWindow();
+    returnActivation(owner);
 }
 
 } // namespace tesmira

@@ -66,10 +66,7 @@ bool FileDialog::Execute()
     if (!FileName.isEmpty())
         m_dialog->selectFile(QDir::fromNativeSeparators(FileName));
     const bool confirmed = m_dialog->exec() == QDialog::Accepted;
-    // The window system hands the activation back to the owner as the dialog hides; where none
-    // does (no window manager, Qt's offscreen platform) the owner takes it itself.
-    if (m_owner)
-        m_owner->window()->activateWindow();
+    returnActivation(m_owner);
     if (!confirmed)
         return false;
     // The name as the system's own dialog gives it: with backslashes on Windows.

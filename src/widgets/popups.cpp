@@ -17,4 +17,10 @@ void closePopups()
     }
 }
 
+void returnActivation(QWidget *owner)
+{
+    if (owner)
+        owner->window()->activateWindow();
+}
+
 } // namespace tesmira

@@ -12,27 +12,38 @@ desktop (desktop_session.py):
 - `tesmira NAME` with a name relative to the working directory: the caption names the whole path;
 - `tesmira missing.bin`: the error box "File not found." over the shown window, whose caption
   stays "Тесмира" and whose track bar stays greyed;
-- `tesmira --version` prints the version without a window;
-- files whose names hold line breaks, tabs, escapes, bidirectional overrides and isolates, or a
-  size of their own, and names in Hebrew, Arabic and Chinese: the caption reads as the name and
-  the true size, the same in the window's title on the X server and in its accessible name; the
-  file is left as it was.
+- `tesmira --version` prints the version, and `tesmira -x` its usage with exit code 2, without a
+  display;
+- files whose names hold line breaks, tabs, escapes, bidirectional overrides and isolates,
+  zero-width and other invisible characters, a code spelt out, markup, or a size of their own,
+  and names in Hebrew, Arabic and Chinese: the caption reads as the name and the true size, the
+  same in the window's title (on the X server, or as handed to the compositor on Wayland) and in
+  its accessible name; the file is left as it was;
+- a name that is not UTF-8, beside the file whose name its text would spell: the caption shows
+  the byte's code, and a byte typed and written lands in the named file alone;
+- a name too long for the title bar: the title shows the true size, the middle of the name left
+  out, the accessible name the whole caption;
+- `tesmira -- -reverse` and `tesmira -- -style=Fusion` open the files of those names;
+- on X11, a real drop from another program of the address file://localhost/.../%FF.bin: the
+  file of that name opens.
 
-Usage: open_with_e2e.py BUILD_DIR VERSION [--wayland]
+Usage: open_with_e2e.py BUILD_DIR VERSION [--wayland] [--drag-source DRAG_SOURCE]
 """
 
 import argparse
 import ctypes
 import os
+import re
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
-from desktop_session import DesktopSession, is_running, stat_fields
-from tesmira_e2e import (FIXTURE, TITLE, Program, dismiss, error_box, fixture_file, hex_cells,
-                         quit_program)
+from desktop_session import DesktopSession, end_child, is_running, stat_fields
+from tesmira_e2e import (FIXTURE, TITLE, Program, check_byte_entry, dismiss, error_box,
+                         fixture_file, hex_cells, quit_program)
 from waiting import TestFailure, run, wait_equal, wait_for
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -141,8 +152,9 @@ def check_missing_file(session, program_path, folder):
     quit_program(program)
 
 
-# (name, as the caption shows it): what could break the caption's line or reorder it is shown as
-# its code point, everything else as it is.
+# (name, as the caption shows it): what would not read as itself (a control, an invisible or
+# layout-steering character, a code or markup spelt out) is shown as its code point, everything
+# else as it is.
 HOSTILE_NAMES = [
     ("a\nb.bin", "a<U+000A>b.bin"),
     ("a\tb.bin", "a<U+0009>b.bin"),
@@ -151,40 +163,172 @@ HOSTILE_NAMES = [
     ("report\u202enib.exe", "report<U+202E>nib.exe"),
     ("x\u2067.bin", "x<U+2067>.bin"),
     ("a\u2028b.bin", "a<U+2028>b.bin"),
+    ("a\u200b.bin", "a<U+200B>.bin"),
+    ("a\u2060.bin", "a<U+2060>.bin"),
+    ("a\ufeff.bin", "a<U+FEFF>.bin"),
+    ("a\u00ad.bin", "a<U+00AD>.bin"),
+    ("a\u00a0b.bin", "a<U+00A0>b.bin"),
+    ("a<U+000A>b.bin", "a<U+003C>U+000A>b.bin"),
+    ("<b>x.bin", "<U+003C>b>x.bin"),
+    ("a&lt;b.bin", "a<U+0026>lt;b.bin"),
     ("x.bin размер 999999 байт", "x.bin размер 999999 байт"),
     ("שלום.bin", "שלום.bin"),
     ("مرحبا.bin", "مرحبا.bin"),
     ("文件.bin", "文件.bin"),
 ]
 
+SET_TITLE = re.compile(rb'xdg_toplevel@\d+\.set_title\("(.*)"\)$', re.MULTILINE)
+
+
+def start_named(session, program_path, name, log_name, **kwargs):
+    """The program started with the file `name`; on Wayland with the client's side of the
+    protocol logged (WAYLAND_DEBUG), where the titles it hands the compositor show."""
+    env = {"WAYLAND_DEBUG": "client"} if session.wayland else None
+    return Program(session, [program_path, name], env=env, log_name=log_name, **kwargs)
+
+
+def shown_title(program, log_name):
+    """The main window's title as the window system has it: on X11 its name on the X server, on
+    Wayland the last title that it handed the compositor."""
+    if program.session.wayland:
+        with open(os.path.join(program.session.dir, log_name), "rb") as log:
+            titles = SET_TITLE.findall(log.read())
+        return titles[-1].decode() if titles else None
+    names = [program.xdotool("getwindowname", window).rstrip("\n") for window in
+             program.xdotool("search", "--onlyvisible", "--pid", program.process.pid, "--name",
+                             "").split()]
+    return next((name for name in names if name.startswith("Открыт файл ")), None)
+
+
+def check_named(session, program_path, path, caption, log_name):
+    """The program started with the file at `path` (a str or bytes): its accessible name and its
+    title read `caption`, and the grid shows the file's first row. Returns the program."""
+    program = start_named(session, program_path, path, log_name)
+    wait_equal(program.caption, caption, f"the accessible caption of the file {path!r}")
+    wait_equal(lambda: shown_title(program, log_name), caption, f"the title of the file {path!r}")
+    check_first_row(program)
+    return program
+
 
 def check_hostile_names(session, program_path, folder):
-    """Each of HOSTILE_NAMES opened from the command line: the caption as the X server has it
-    (on X11) and as the accessibility bus reads it names the file as shown and its true size,
+    """Each of HOSTILE_NAMES opened from the command line: the caption, as the title the window
+    system has and as the accessibility bus reads it, names the file as shown and its true size,
     and nothing of the file changes."""
     for index, (name, shown) in enumerate(HOSTILE_NAMES):
         path = os.path.join(folder, name)
         with open(path, "wb") as fixture:
             fixture.write(FIXTURE)
-        program = Program(session, [program_path, path], log_name=f"name-{index}.log")
-        caption = opened_caption(os.path.join(folder, shown))
-        wait_equal(program.caption, caption, f"the accessible caption of the file {name!r}")
-        if not session.wayland:
-            wait_for(lambda caption=caption: program.window_id(caption),
-                     f"the X server's title of the window to be {caption!r}")
-        check_first_row(program)
+        program = check_named(session, program_path, path,
+                              opened_caption(os.path.join(folder, shown)), f"name-{index}.log")
         quit_program(program)
         with open(path, "rb") as opened:
             if opened.read() != FIXTURE:
                 raise TestFailure(f"the file {name!r} changed")
 
 
-def check_version(program_path, version):
-    said = subprocess.run([program_path, "--version"], capture_output=True, text=True,
-                          check=False, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")})
-    if (said.returncode, said.stdout, said.stderr) != (0, f"tesmira {version}\n", ""):
-        raise TestFailure(f"tesmira --version without a display: code {said.returncode}, "
-                          f"{said.stdout!r}, {said.stderr!r}")
+def check_name_bytes(session, program_path, folder):
+    """A name that is not UTF-8 (0xFF), beside the file whose name its text would spell (U+FFFD
+    in place of the byte): the caption shows the byte's code; a byte written lands in the named
+    file, and the other stays as it was."""
+    path = os.fsencode(folder) + b"/\xff.bin"
+    spelt = os.path.join(folder, "\ufffd.bin")
+    with open(path, "wb") as fixture:
+        fixture.write(FIXTURE)
+    with open(spelt, "wb") as other:
+        other.write(b"the other file")
+    program = check_named(session, program_path, path,
+                          opened_caption(f"{folder}/<0xFF>.bin"), "name-bytes.log")
+    check_byte_entry(program, path)
+    quit_program(program)
+    with open(spelt, "rb") as other:
+        if other.read() != b"the other file":
+            raise TestFailure("the byte went into the file whose name the text spells")
+
+
+def check_long_name(session, program_path, folder):
+    """A name that holds a false size and is too long for the title bar: the title keeps the
+    true size, with the middle of the name left out for "…"; the accessible name is the whole
+    caption."""
+    path = os.path.join(folder, "report.bin размер 1024 байт" + "-" * 180)
+    with open(path, "wb") as fixture:
+        fixture.write(FIXTURE)
+    caption = opened_caption(path)
+    program = start_named(session, program_path, path, "long-name.log")
+    wait_equal(program.caption, caption, "the accessible caption of the long name")
+
+    def shortened():
+        title = shown_title(program, "long-name.log")
+        if not title or title.count("…") != 1:
+            return None
+        start, end = title.split("…")
+        return title if (caption.startswith(start) and caption.endswith(end)
+                         and end.endswith(f"- размер {len(FIXTURE)} байт")) else None
+
+    title = wait_for(shortened, "the title to keep the true size, the name shortened")
+    if "1024" in title:
+        raise TestFailure(f"the title shows the name's false size: {title!r}")
+    quit_program(program)
+
+
+def check_names_after_dashes(session, program_path, folder):
+    """After "--" Qt's own options are file names: each opens the file of that name."""
+    for name in ("-reverse", "-style=Fusion"):
+        with open(os.path.join(folder, name), "wb") as fixture:
+            fixture.write(FIXTURE)
+        program = Program(session, [program_path, "--", name], cwd=folder,
+                          log_name=f"dashes{name}.log")
+        wait_equal(program.caption, opened_caption(os.path.join(folder, name)),
+                   f"the caption of the file {name!r} named after --")
+        quit_program(program)
+
+
+def check_drop(session, program_path, drag_source, folder):
+    """A real drop on X11: another program drags the address file://localhost/.../%FF.bin onto
+    the grid; the file of that very name opens, not the one its text would spell."""
+    path = os.fsencode(folder) + b"/\xff.bin"
+    with open(path, "wb") as fixture:
+        fixture.write(FIXTURE)
+    address = "file://localhost" + urllib.parse.quote(path)
+    program = Program(session, [program_path], log_name="drop.log")
+    wait_equal(program.caption, TITLE, "the caption before the drop")
+    # Shown after the program's window, and so above it, in the screen's corner.
+    source = session.start_process([drag_source, address], {"QT_QPA_PLATFORM": "xcb"},
+                                   "drag-source.log", stdout=subprocess.PIPE)
+    window = wait_for(lambda: program.xdotool("search", "--onlyvisible", "--name",
+                                              "^drag source$").split(),
+                      "the drag source's window")[0]
+    extents = program.table().getAccessibleAt(3, 5).queryComponent().getExtents(
+        program.atspi.DESKTOP_COORDS)
+    target = (extents.x + extents.width // 2, extents.y + extents.height // 2)
+    program.xdotool("mousemove", "--sync", "--window", window, 100, 50, "mousedown", "1")
+    # The drag moves in steps, as a hand does, so that each window on its way is told.
+    for step in range(1, 11):
+        program.xdotool("mousemove", "--sync", 100 + (target[0] - 100) * step // 10,
+                        50 + (target[1] - 50) * step // 10)
+        time.sleep(0.05)
+    program.xdotool("mouseup", "1")
+    said = source.stdout.readline().decode().strip()
+    if said != "dropped":
+        raise TestFailure(f"the drag source says {said!r} after the drop")
+    wait_equal(program.caption, opened_caption(f"{folder}/<0xFF>.bin"),
+               "the caption of the dropped file")
+    check_first_row(program)
+    # Only now: the dragging program hands the list over after its drag has ended, and its
+    # window lies over the menu bar.
+    end_child(source)
+    quit_program(program)
+
+
+def check_without_display(program_path, version):
+    """--version, and an unknown option, answered with no display to connect to."""
+    usage = "usage: tesmira [-h | --help] [-v | --version] [[--] FILE]"
+    for argument, expected in (("--version", (0, f"tesmira {version}\n", "")),
+                               ("-x", (2, "", f"tesmira: unknown option 'x'; {usage}\n"))):
+        said = subprocess.run([program_path, argument], capture_output=True, text=True,
+                              check=False, env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")})
+        if (said.returncode, said.stdout, said.stderr) != expected:
+            raise TestFailure(f"tesmira {argument} without a display: code {said.returncode}, "
+                              f"{said.stdout!r}, {said.stderr!r}")
 
 
 def main():
@@ -193,6 +337,7 @@ def main():
     parser.add_argument("version", help="the project's version")
     parser.add_argument("--wayland", action="store_true",
                         help="run the program natively on Wayland (weston)")
+    parser.add_argument("--drag-source", help="drag_source, the program that drags an address")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="tesmira-open-with-") as root:
@@ -203,7 +348,7 @@ def main():
         subprocess.run(["update-desktop-database", applications], check=True)
         entry = os.path.join(applications, "tesmira.desktop")
         program_path = os.path.join(prefix, "bin", "tesmira")
-        check_version(program_path, args.version)
+        check_without_display(program_path, args.version)
 
         # The program that gio launches becomes this process's child once gio has ended.
         if ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
@@ -220,7 +365,14 @@ def main():
             check_open_with(session, entry, program_path, path)
             check_relative_name(session, program_path, folder, os.path.basename(path))
             check_missing_file(session, program_path, folder)
-            check_hostile_names(session, program_path, folder)
+            check_long_name(session, program_path, folder)
+            check_names_after_dashes(session, program_path, folder)
+            # A folder of a short name, so that each caption fits the title bar whole.
+            with tempfile.TemporaryDirectory(prefix="n", dir="/tmp") as short:
+                check_hostile_names(session, program_path, short)
+                check_name_bytes(session, program_path, short)
+                if args.drag_source and not args.wayland:
+                    check_drop(session, program_path, os.path.abspath(args.drag_source), short)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ every DLL that the program and its plugins import either shipped beside it or pa
 the program and every DLL hardened (ASLR and DEP, read from the images' headers; stack canaries
 in the program's code), and the zip holding the folder exactly.
 
-Usage: check_folder.py FOLDER ZIP VERSION
+Usage: check_folder.py FOLDER ZIP VERSION QT
+  QT: the Qt for Windows that the program was built against (its unpacked archive)
 """
 
 import os
@@ -20,25 +21,47 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from waiting import TestFailure, run  # noqa: E402
 
+# The folder's files whatever the Qt, beside the style plugins of the Qt it was built against.
 EXPECTED = {
     "tesmira.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "libstdc++-6.dll",
-    "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
-    "styles/qwindowsvistastyle.dll", "LICENSE.txt", "Qt-LGPL-3.0-only.txt", "qt.conf",
-    "translations/qtbase_ru.qm",
+    "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll", "LICENSE.txt",
+    "Qt-LGPL-3.0-only.txt", "qt.conf", "translations/qtbase_ru.qm",
 }
 # Qt's texts in the other languages it has them in.
 OTHER_TRANSLATIONS = re.compile(r"translations/qtbase_[a-z_A-Z]+\.qm")
-# The system's own DLLs (of Windows 10), which the program and Qt may import.
-SYSTEM_DLLS = {
-    "advapi32.dll", "authz.dll", "comdlg32.dll", "d3d9.dll", "d3d11.dll", "dwmapi.dll",
-    "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "mpr.dll", "msvcrt.dll",
-    "netapi32.dll", "ole32.dll", "oleaut32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll",
-    "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
-    "wtsapi32.dll",
-}
 # The API sets of Windows, resolved by the loader.
 API_SET = re.compile(r"api-ms-win-[a-z0-9-]+\.dll")
+# mingw-w64's import libraries of the Windows API, lib<name>.a for <name>.dll.
+WINDOWS_IMPORT_LIBRARIES = "/usr/x86_64-w64-mingw32/lib"
+# The C runtimes of Visual C++, which mingw-w64 has import libraries of too but which Windows
+# does not bring: a program that imports one ships it.
+REDISTRIBUTABLE = re.compile(r"(msvc[pr]\d+\w*|vcruntime\d+\w*|concrt\d+)\.dll")
 OBJDUMP = "x86_64-w64-mingw32-objdump"
+DLLTOOL = "x86_64-w64-mingw32-dlltool"
+
+
+def style_plugins(qt):
+    """The Windows styles that the Qt at `qt` has, as the folder holds them: the plugin's name
+    is the Qt version's (qwindowsvistastyle up to Qt 6.6, qmodernwindowsstyle since 6.7)."""
+    styles = {f"styles/{name}" for name in os.listdir(os.path.join(qt, "plugins", "styles"))
+              if name.endswith(".dll")}
+    if not styles:
+        raise TestFailure(f"{qt} holds no style plugin")
+    return styles
+
+
+def part_of_windows(dll):
+    """Whether `dll` is one of Windows' own DLLs: an API set, or a DLL that the Windows API's
+    import libraries of mingw-w64 name (as lib<name>.a), Visual C++'s runtimes aside."""
+    lower = dll.lower()
+    if API_SET.fullmatch(lower):
+        return True
+    library = os.path.join(WINDOWS_IMPORT_LIBRARIES, f"lib{lower.removesuffix('.dll')}.a")
+    if REDISTRIBUTABLE.fullmatch(lower) or not os.path.isfile(library):
+        return False
+    # A static library of that name (libwinpthread.a) names no DLL.
+    named = subprocess.run([DLLTOOL, "--identify", library], capture_output=True, text=True)
+    return named.returncode == 0 and lower in named.stdout.lower().split()
 
 
 def files_in(folder):
@@ -183,12 +206,13 @@ def check_hardening(folder, found):
 
 
 def check():
-    folder, archive, version = sys.argv[1], sys.argv[2], sys.argv[3]
+    folder, archive, version, qt = sys.argv[1:5]
+    expected = EXPECTED | style_plugins(qt)
     found = {name for name in files_in(folder)
-             if name in EXPECTED or not OTHER_TRANSLATIONS.fullmatch(name)}
-    if found != EXPECTED:
+             if name in expected or not OTHER_TRANSLATIONS.fullmatch(name)}
+    if found != expected:
         raise TestFailure(f"the folder holds {sorted(found)}; missing "
-                          f"{sorted(EXPECTED - found)}, unexpected {sorted(found - EXPECTED)}")
+                          f"{sorted(expected - found)}, unexpected {sorted(found - expected)}")
 
     # The program's licence beside it: the GPL's own text, version 3.
     with open(os.path.join(folder, "LICENSE.txt"), encoding="utf-8") as licence:
@@ -213,11 +237,16 @@ def check():
 
     found = files_in(folder)
     shipped = {os.path.basename(name).lower() for name in found}
+    system = set()
     for name in sorted(n for n in found if n.endswith((".exe", ".dll"))):
         for dll in re.findall(r"DLL Name: (\S+)", headers(os.path.join(folder, name))):
-            lower = dll.lower()
-            if lower not in shipped and lower not in SYSTEM_DLLS and not API_SET.fullmatch(lower):
-                raise TestFailure(f"{name} imports {dll}, which the folder does not ship")
+            if dll.lower() in shipped:
+                continue
+            if not part_of_windows(dll):
+                raise TestFailure(f"{name} imports {dll}, which the folder does not ship and "
+                                  "which is not part of Windows")
+            system.add(dll.lower())
+    print(f"Windows' own DLLs imported: {' '.join(sorted(system))}")
 
     check_hardening(folder, found)
 

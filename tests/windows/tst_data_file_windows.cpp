@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -78,9 +81,36 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+// The flush as the tests replace it: fails with `g_flushError` (the system's own flush when it
+// is ERROR_SUCCESS), and counts its calls.
+DWORD g_flushError = ERROR_SUCCESS;
+int g_flushCalls = 0;
+
+bool flushAnswering(void *handle)
+{
+    ++g_flushCalls;
+    if (g_flushError == ERROR_SUCCESS)
+        return ::FlushFileBuffers(handle) != FALSE;
+    ::SetLastError(g_flushError);
+    return false;
+}
+
+// A data file whose flush is flushAnswering, answering `error`.
+void answerFlushesWith(DataFile &data, DWORD error)
+{
+    g_flushError = error;
+    g_flushCalls = 0;
+    SystemCalls calls = SystemCalls::win32();
+    calls.flushFileBuffers = &flushAnswering;
+    data.setSystemCalls(calls);
+}
+
+using Access = DataFile::Access;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
+Q_DECLARE_METATYPE(Access)
 
 class TestDataFileWindows : public QObject
 {
@@ -115,24 +145,33 @@ private slots:
     void openFails_data()
     {
         QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<Access>("access");
         QTest::addColumn<Outcome>("outcome");
-        QTest::newRow("missing file") << Fixture::MissingFile << raised(2);
-        QTest::newRow("missing folder") << Fixture::MissingFolder << raised(3);
-        QTest::newRow("a folder's name") << Fixture::Folder << raised(5);
-        QTest::newRow("read-only file") << Fixture::ReadOnlyFile << raised(5);
-        QTest::newRow("held without write sharing")
-            << Fixture::HeldWithoutWriteSharing << Outcome {32, "I/O error 32"};
-        QTest::newRow("wildcard in the name")
-            << Fixture::WildcardInName << Outcome {123, "I/O error 123"};
-        QTest::newRow("NUL in the name") << Fixture::NulInName << Outcome {123, "I/O error 123"};
-        // Objects without positions are refused, as a FIFO is on Linux.
-        QTest::newRow("named pipe") << Fixture::NamedPipe << Outcome {1, "I/O error 1"};
-        QTest::newRow("the NUL device") << Fixture::NulDevice << Outcome {1, "I/O error 1"};
+        const std::array<std::tuple<const char *, Fixture, std::int32_t>, 9> failures {{
+            {"missing file", Fixture::MissingFile, 2},
+            {"missing folder", Fixture::MissingFolder, 3},
+            {"a folder's name", Fixture::Folder, 5},
+            {"read-only file", Fixture::ReadOnlyFile, 5},
+            {"held without write sharing", Fixture::HeldWithoutWriteSharing, 32},
+            {"wildcard in the name", Fixture::WildcardInName, 123},
+            {"NUL in the name", Fixture::NulInName, 123},
+            // Objects without positions are refused, as a FIFO is on Linux.
+            {"named pipe", Fixture::NamedPipe, 1},
+            {"the NUL device", Fixture::NulDevice, 1},
+        }};
+        for (const auto &[name, fixture, code] : failures) {
+            QTest::newRow(name) << fixture << Access::ReadWrite << raised(code);
+            // Opened for reading only, the file that refuses only writing opens.
+            if (fixture != Fixture::ReadOnlyFile && fixture != Fixture::HeldWithoutWriteSharing)
+                QTest::addRow("%s, for reading only", name)
+                    << fixture << Access::ReadOnly << raised(code);
+        }
     }
 
     void openFails()
     {
         QFETCH(Fixture, fixture);
+        QFETCH(Access, access);
         QFETCH(Outcome, outcome);
         std::wstring name;
         std::unique_ptr<HeldFile> held;
@@ -183,12 +222,87 @@ private slots:
         }
         DataFile data;
         data.bind(name);
-        data.open();
+        data.open(access);
         QCOMPARE(ioOutcome(), outcome);
         QCOMPARE(data.state(), DataFile::State::Closed);
         // A failed open leaves no file: every operation then finds none.
         (void)data.size();
         QCOMPARE(ioOutcome(), raised(103));
+    }
+
+    void openForReadingOnly_data()
+    {
+        QTest::addColumn<bool>("readOnlyAttribute");
+        QTest::addColumn<bool>("heldSharingOnlyReading");
+        QTest::newRow("a writable file") << false << false;
+        QTest::newRow("a read-only file") << true << false;
+        QTest::newRow("held by another program that shares only reading") << false << true;
+    }
+
+    // Opened for reading only, a file that refuses writing shows its bytes; each write is refused
+    // with 5 and writes nothing.
+    void openForReadingOnly()
+    {
+        QFETCH(bool, readOnlyAttribute);
+        QFETCH(bool, heldSharingOnlyReading);
+        const QString path = file("viewed.bin", "abc");
+        std::unique_ptr<HeldFile> held;
+        if (readOnlyAttribute)
+            QVERIFY(::SetFileAttributesW(path.toStdWString().c_str(), FILE_ATTRIBUTE_READONLY));
+        const auto writable = qScopeGuard(
+            [&path] { ::SetFileAttributesW(path.toStdWString().c_str(), FILE_ATTRIBUTE_NORMAL); });
+        if (heldSharingOnlyReading) {
+            held = std::make_unique<HeldFile>(path, FILE_SHARE_READ);
+            QVERIFY(held->isOpen());
+        }
+
+        DataFile data;
+        data.bind(path.toStdWString());
+        data.open(Access::ReadOnly);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(data.state(), DataFile::State::Open);
+        QCOMPARE(data.size(), 3);
+        data.seek(1);
+        std::uint8_t byte = 0;
+        data.readRecord(byte);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(byte, std::uint8_t {'b'});
+        data.seek(1);
+        data.writeRecord('Q');
+        QCOMPARE(ioOutcome(), raised(5));
+        held.reset();
+        QCOMPARE(fileBytes(path), QByteArray("abc"));
+    }
+
+    // Open for reading only, the file is only looked at: another program may delete it, which
+    // the Open for writing does not let it do.
+    void deletedWhileOpenForReadingOnly()
+    {
+        const QString path = file("deleted.bin", "abc");
+        DataFile data;
+        openAt(data, path);
+        QVERIFY(!::DeleteFileW(path.toStdWString().c_str()));
+        QCOMPARE(::GetLastError(), DWORD {ERROR_SHARING_VIOLATION});
+
+        data.bind(path.toStdWString());
+        data.open(Access::ReadOnly);
+        QCOMPARE(ioOutcome(), Outcome {});
+        QVERIFY(::DeleteFileW(path.toStdWString().c_str()));
+    }
+
+    // The access is the last Open's: bound again and opened for writing, the file takes writes.
+    void eachOpenTakesItsOwnAccess()
+    {
+        const QString path = file("reopened.bin", "abc");
+        DataFile data;
+        data.bind(path.toStdWString());
+        data.open(Access::ReadOnly);
+        QCOMPARE(ioOutcome(), Outcome {});
+        openAt(data, path);
+        data.seek(0);
+        data.writeRecord('Q');
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(fileBytes(path), QByteArray("Qbc"));
     }
 
     // What each operation leaves while no file is open: 103, and 5 for a write.
@@ -310,6 +424,71 @@ private slots:
             QCOMPARE(outcome, Outcome {});
         else
             QVERIFY2(outcome.code == 3 || outcome.code == 206, toString(outcome));
+    }
+
+    void flush_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("flushed") << int {ERROR_SUCCESS} << Outcome {};
+        QTest::newRow("a device fault") << int {ERROR_IO_DEVICE} << raised(1117);
+        QTest::newRow("disk full") << int {ERROR_DISK_FULL} << raised(112);
+        QTest::newRow("quota used up") << int {ERROR_NOT_ENOUGH_QUOTA} << raised(1816);
+        QTest::newRow("the medium write-protected since")
+            << int {ERROR_WRITE_PROTECT} << raised(19);
+        // Nothing to flush: a driver or file system without a flush, a console.
+        QTest::newRow("no flush here (ERROR_INVALID_FUNCTION)")
+            << int {ERROR_INVALID_FUNCTION} << Outcome {};
+        QTest::newRow("no flush here (ERROR_NOT_SUPPORTED)")
+            << int {ERROR_NOT_SUPPORTED} << Outcome {};
+        QTest::newRow("a console (ERROR_INVALID_HANDLE)")
+            << int {ERROR_INVALID_HANDLE} << Outcome {};
+    }
+
+    // A flush after a written byte: one call, its failure the pending code, reported once.
+    void flush()
+    {
+        QFETCH(int, error);
+        QFETCH(Outcome, outcome);
+        const QString path = file("flush.bin", "abc");
+        DataFile data;
+        answerFlushesWith(data, DWORD(error));
+        openAt(data, path);
+        data.seek(1);
+        data.writeRecord('Q');
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(g_flushCalls, 0);
+
+        data.flush();
+        QCOMPARE(ioOutcome(), outcome);
+        QCOMPARE(g_flushCalls, 1);
+        QCOMPARE(fileBytes(path), QByteArray("aQc"));
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(g_flushCalls, 1);
+    }
+
+    // No flush is asked for while no byte was written: after the Open, after a read, after a
+    // bind that forgets a written byte of the former file; without an open file, 103.
+    void noFlushWithNothingWritten()
+    {
+        DataFile data;
+        answerFlushesWith(data, ERROR_IO_DEVICE);
+        data.flush();
+        QCOMPARE(ioOutcome(), raised(103));
+        openAt(data, file("nothing.bin", "abc"));
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        std::uint8_t byte = 0;
+        data.seek(0);
+        data.readRecord(byte);
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        data.writeRecord('Q');
+        openAt(data, file("other.bin", "xyz"));
+        data.flush();
+        QCOMPARE(ioOutcome(), Outcome {});
+        QCOMPARE(g_flushCalls, 0);
     }
 
     // Binding another file closes the former one's handle: nothing holds it any longer.

@@ -17,7 +17,8 @@ nothing written, then for all users and for the current user, each into its defa
 into one given with /D: the files, the Start-menu entry and the uninstaller's entry in place, the
 installed program started and ended with code 0, and the silent uninstall leaving nothing behind.
 
-Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX [--setup SETUP_EXE] [--screenshot PNG]
+Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX --window-state WINDOW_STATE_EXE
+                   [--setup SETUP_EXE] [--screenshot PNG]
                    [--load-dll LOAD_DLL_EXE --planted-dll PLANTED_DLL]
 """
 
@@ -45,6 +46,11 @@ START_LIMIT = 2 * LIMIT
 MARK = "="
 # Wine now and then loses a shifted character of typed text: how many times a path is typed.
 TYPING_ATTEMPTS = 5
+# The hidden window that Qt's Windows style (from Qt 6.7 on) makes the first time it draws a
+# hovered or selected row of an item view: a message-only window that it turns into a top-level
+# one with SetParent(NULL). Windows leaves the activation where it is; Wine hands it, and so the
+# keys, to that hidden window (see docs/platforms.md, "Under Wine").
+STYLE_HELPER_CLASS = re.compile(r"Qt\d*QTreeViewThemeHelperWindowClass")
 # How long a read of the clipboard may go unanswered before it is asked again (see
 # Program.clipboard); an answer takes well under a second even on a loaded machine.
 CLIPBOARD_RETRY = 10.0
@@ -64,10 +70,11 @@ def windows_path(path):
 class Wine:
     """Windows programs in the session, all in one prefix, each ended with the prefix's server."""
 
-    def __init__(self, session, prefix):
+    def __init__(self, session, prefix, window_state):
         self.session = session
         self.env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all",
                     "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
+        self.window_state_exe = window_state
 
     def start(self, argv, log_name, env=None, **kwargs):
         """Starts a Windows program, with `env` added to the prefix's variables."""
@@ -90,6 +97,19 @@ class Wine:
                               f"{self.session.log('output.log')!r}")
         return printed.strip()
 
+    def window_state(self, caption=None):
+        """What Wine knows of the top-level window with `caption`, or of the one it gives the
+        keys to: (shown, "maximised", "minimised" or "normal", class name, caption); None when
+        there is no such window."""
+        printed = self.output([self.window_state_exe, *([caption] if caption else [])],
+                              "window_state")
+        # Wine's console writes each line feed as CR LF.
+        lines = printed.splitlines()
+        if lines == ["none"]:
+            return None
+        shown, placement, class_name = lines[0].split(" ", 2)
+        return shown == "shown", placement, class_name, lines[1] if len(lines) > 1 else ""
+
     def run(self, argv, what, limit=START_LIMIT):
         """Runs a Windows program to its end; returns its exit code."""
         process = self.start(argv, "run.log")
@@ -108,10 +128,15 @@ class Program:
     """tesmira.exe running under Wine, seen through its X windows and driven with xdotool."""
 
     def __init__(self, session, wine, argv, caption=TITLE, **kwargs):
-        """Starts `argv` and waits for the main window with `caption`."""
+        """Starts `argv` and waits for the main window with `caption` (or a caption for which
+        `caption`, a test, is true)."""
         self.session = session
+        self.wine = wine
         self.process = wine.start(argv, "program.log", **kwargs)
         self.executable = "tesmira"
+        # Whether Wine has given the activation to the style's hidden window (STYLE_HELPER_CLASS),
+        # which the style makes once.
+        self.style_helper_activated = False
         self.window = wait_for(lambda: self._main_window(caption),
                                f"the main window {caption!r} to be shown", limit=START_LIMIT)
 
@@ -142,17 +167,20 @@ class Program:
     def _main_window(self, caption):
         if self.process.poll() is not None:
             raise TestFailure(f"the program ended at start-up with code {self.process.returncode}")
+        if callable(caption):
+            return next((window for window, shown in self.windows().items() if caption(shown)),
+                        None)
         return self.window_named(caption)
 
     def caption(self):
         return self.xdotool("getwindowname", self.window).rstrip("\n")
 
     def maximised(self):
-        """Whether the window asks the window manager to be maximised both ways."""
-        state = subprocess.run(["xprop", "-id", self.window, "_NET_WM_STATE"],
-                               env=self.session.env, capture_output=True, text=True).stdout
-        return ("_NET_WM_STATE_MAXIMIZED_VERT" in state
-                and "_NET_WM_STATE_MAXIMIZED_HORZ" in state)
+        """Whether the window is maximised as Windows programs see it (IsZoomed). Wine leaves
+        the maximising itself to the window manager, which this desktop has none of; Wine 8
+        also writes the request into the X window's _NET_WM_STATE, Wine 10 no longer does."""
+        state = self.wine.window_state(self.caption())
+        return state is not None and state[1] == "maximised"
 
     def geometry(self, window=None):
         """The window's place and size on the screen: x, y, width, height."""
@@ -249,23 +277,50 @@ class Program:
         # The line after the caption is the text; the last one the buttons.
         return lines[1] if len(lines) >= 3 else copied
 
+    def style_helper_has_keys(self):
+        """Whether Wine has given the keys to the Windows style's hidden window."""
+        state = self.wine.window_state()
+        return (state is not None and not state[0]
+                and STYLE_HELPER_CLASS.fullmatch(state[2]) is not None)
+
+    def take_back_activation(self, dialog):
+        """The dialog made active again with a click on its margin, after Wine gave the keys to
+        the style's hidden window: Wine activates a window that is clicked. Qt makes that window
+        only once, so a second time fails the test."""
+        if self.style_helper_activated:
+            raise TestFailure("Wine gave the keys to the style's hidden window a second time")
+        self.style_helper_activated = True
+        print("Wine gave the keys to the style's hidden window (Qt's tree-view theme helper); "
+              "a click on the dialog takes them back", file=sys.stderr)
+        caption = self.xdotool("getwindowname", dialog).rstrip("\n")
+        x, y, _, height = self.geometry(dialog)
+        self.click_at(x + 4, y + height // 2)
+
+        def dialog_has_keys():
+            state = self.wine.window_state()
+            return state is not None and state[0] and state[3] == caption
+        wait_for(dialog_has_keys, "the open dialog to have the keys again")
+
     def type_over_name_box(self, text):
         """Types `text` over the whole text of the focused name box."""
         self.key("ctrl+a")
         self.type(text)
 
-    def copy(self, keys, holds, what):
+    def copy(self, keys, holds, what, unless=None):
         """Presses `keys`, which copy to the clipboard, and waits until the clipboard holds a
-        text for which `holds` is true; returns the text. The keys are pressed once: each copy
-        gives the clipboard a new owner, and a read that comes just then goes unanswered."""
+        text for which `holds` is true; returns the text, or None once `unless()` is true. The
+        keys are pressed once: each copy gives the clipboard a new owner, and a read that comes
+        just then goes unanswered."""
         self.key(*keys)
         seen = []
 
         def probe():
             seen[:] = [self.clipboard()]
-            return seen[0] if holds(seen[0]) else None
+            if holds(seen[0]):
+                return [seen[0]]
+            return [None] if unless and unless() else None
         try:
-            return wait_for(probe, what)
+            return wait_for(probe, what)[0]
         except TestFailure as failure:
             held = repr(seen[0]) if seen else "nothing that xclip could read"
             raise TestFailure(f"{failure}; the clipboard held {held}") from None
@@ -283,19 +338,30 @@ class Program:
         # The name box is read back through the clipboard, and the path typed again until the
         # box holds it whole (see TYPING_ATTEMPTS). A copy reaches the clipboard some time after
         # Ctrl+C: the box first holds MARK, and its copy of the path is the first copy that
-        # differs from MARK's.
+        # differs from MARK's. Keys that Wine gave to the style's hidden window instead are
+        # typed again once the dialog has them back.
         for attempt in range(TYPING_ATTEMPTS):
             self.type_over_name_box(MARK)
-            self.copy(["ctrl+a", "ctrl+c"], lambda text: text == MARK,
-                      "the name box to hold the mark")
+            held = self.copy(["ctrl+a", "ctrl+c"], lambda text: text == MARK,
+                             "the name box to hold the mark", unless=self.style_helper_has_keys)
+            if held is None:
+                self.take_back_activation(dialog)
+                continue
             self.type_over_name_box(path)
             copied = self.copy(["ctrl+a", "ctrl+c"], lambda text: text and text != MARK,
-                               f"the name box's copy after typing {path!r}")
+                               f"the name box's copy after typing {path!r}",
+                               unless=self.style_helper_has_keys)
+            if copied is None:
+                self.take_back_activation(dialog)
+                continue
             if copied == path:
                 break
             if attempt == TYPING_ATTEMPTS - 1:
                 raise TestFailure(f"the dialog's name box held {copied!r} after {path!r} was "
                                   f"typed {TYPING_ATTEMPTS} times")
+        else:
+            raise TestFailure(f"the dialog's name box never held {path!r}: the style's hidden "
+                              "window took the keys")
         if completion_list:
             # The last character typed again (after the read-back's selection) brings the list
             # up for the whole name.
@@ -354,6 +420,12 @@ def check_open_and_write(program, path, layout):
     program.open_file(windows_path(path))
     wait_equal(program.caption, f"Открыт файл {windows_path(path)} размер {len(FIXTURE)} байт",
                "the caption naming the opened file")
+    write_byte(program, path, layout)
+
+
+def write_byte(program, path, layout):
+    """Types 41h into the cell of offset 5, writes it with Enter on the focused "Записать байт в
+    файл", and waits for the file at `path` to hold it."""
     program.focus()
     program.click_at(*layout.cell(6, 1))
     program.type("41")
@@ -457,10 +529,50 @@ def check_command_line(session, wine, exe, path):
         raise TestFailure(f"tesmira.exe --version: code {printed.returncode}, {output!r}")
 
 
+def check_names(session, wine, exe, folder):
+    r"""Names that reach CreateFileW as Windows reads them: "\\?\" keeps a trailing dot, so
+    that the byte goes into "dot.bin." and not into "dot.bin" beside it; "\\.\" and a name
+    in several scripts open their files; a relative name's ".." is resolved as the system
+    resolves it, as text, in the folder the program started in; a name too long for the title
+    bar keeps the true size in the title, the middle of the name left out."""
+    dotted, plain = os.path.join(folder, "dot.bin."), os.path.join(folder, "dot.bin")
+    for path in (dotted, plain):
+        with open(path, "wb") as fixture:
+            fixture.write(FIXTURE)
+    name = "\\\\?\\" + windows_path(dotted)
+    program = Program(session, wine, [exe, name], caption=opened_caption(name))
+    write_byte(program, dotted, Layout(program))
+    with open(plain, "rb") as untouched:
+        if untouched.read() != FIXTURE:
+            raise TestFailure(f"the byte written to {name} went into dot.bin as well")
+    quit_with_alt_f4(program, "the program started with a \\\\?\\ name")
+
+    scripts = os.path.join(folder, "файл 文件.bin")
+    with open(scripts, "wb") as fixture:
+        fixture.write(FIXTURE)
+    for name in ("\\\\.\\" + windows_path(scripts), windows_path(scripts)):
+        program = Program(session, wine, [exe, name], caption=opened_caption(name))
+        quit_with_alt_f4(program, f"the program started with {name}")
+    program = Program(session, wine, [exe, r"nothere\..\dot.bin"], cwd=folder,
+                      caption=opened_caption(windows_path(plain)))
+    quit_with_alt_f4(program, "the program started with a relative name through ..")
+
+    long_name = os.path.join(folder, "report.bin размер 1024 байт" + "-" * 180)
+    with open(long_name, "wb") as fixture:
+        fixture.write(FIXTURE)
+    program = Program(session, wine, [exe, windows_path(long_name)],
+                      caption=lambda shown: shown.startswith("Открыт файл "))
+    title = program.caption()
+    start, _, end = title.partition("…")
+    whole = opened_caption(windows_path(long_name))
+    if not end or not whole.startswith(start) or not whole.endswith(end) or "1024" in title:
+        raise TestFailure(f"the title of a name too long for it: {title!r}")
+    quit_with_alt_f4(program, "the program started with a long name")
+
+
 def check_maximised_start(session, wine, exe):
-    """`start /max` asks for a maximised window. Wine leaves maximising to the window manager,
-    which this desktop has none of: the request shows in the window's state for one. Alt+F4
-    then ends the program with code 0."""
+    """`start /max` asks for a maximised window: Windows programs see it maximised (see
+    Program.maximised). Alt+F4 then ends the program with code 0."""
     program = Program(session, wine, ["start", "/wait", "/max", "/unix", exe])
     wait_for(lambda: program.maximised(), "the window started with start /max to be maximised")
     program.focus()
@@ -521,7 +633,11 @@ def check_dll_search(session, wine, folder, load_dll, planted):
                                   f"its {place} folder ({found!r}): the refusal shows nothing")
     quit_with_alt_f4(program, "the program started among planted DLLs")
     opened = loaded_from(session.log("program.log"), windows_path(places["app"]))
-    for expected in ("platforms\\qwindows.dll", "styles\\qwindowsvistastyle.dll", "qt.conf"):
+    # The style's plugin is named as the Qt version names it.
+    styles = [f"styles\\{name}" for name in os.listdir(os.path.join(folder, "styles"))]
+    if not styles:
+        raise TestFailure(f"{folder} holds no style")
+    for expected in ("platforms\\qwindows.dll", *styles, "qt.conf"):
         if expected not in opened:
             raise TestFailure(f"the program did not load {expected} from its folder; it loaded "
                               f"{sorted(opened)}")
@@ -744,6 +860,8 @@ def main():
     parser.add_argument("zip", help="tesmira-windows.zip, the runnable folder packed")
     parser.add_argument("holder", help="hold_file.exe")
     parser.add_argument("prefix", help="the Wine prefix to run in (made beforehand)")
+    parser.add_argument("--window-state", required=True,
+                        help="window_state.exe, which tells what Wine knows of a window")
     parser.add_argument("--setup", help="tesmira-setup.exe, the installer to test")
     parser.add_argument("--screenshot", help="where to save the window with a file open")
     parser.add_argument("--load-dll", help="load_dll.exe, which has a program load a DLL")
@@ -751,7 +869,7 @@ def main():
     args = parser.parse_args()
     with DesktopSession(width=1024, height=768,
                         failure_screenshot=os.path.abspath("wine-e2e-failure.png")) as session:
-        wine = Wine(session, os.path.abspath(args.prefix))
+        wine = Wine(session, os.path.abspath(args.prefix), os.path.abspath(args.window_state))
         # Wine takes its keyboard layout from the X server's first group at start; with the
         # session's Russian group beside it, xdotool's typed "/" and ":" arrived as other
         # characters now and then. The paths typed here are ASCII.
@@ -782,6 +900,7 @@ def main():
             check_sharing_violation(program, wine, os.path.abspath(args.holder), held)
             quit_program(program)
             check_command_line(session, wine, exe, path)
+            check_names(session, wine, exe, folder)
             check_maximised_start(session, wine, exe)
             if args.load_dll:
                 check_dll_search(session, wine, os.path.join(session.dir, "tesmira"),
