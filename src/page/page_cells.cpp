@@ -1,7 +1,5 @@
 #include "page/page_cells.hpp"
 
-#include "page/raise_event.hpp"
-
 #include <stdexcept>
 
 namespace tesmira {
@@ -70,7 +68,10 @@ void PageCells::store(int col, int row, const QString &text, bool typed, bool pa
     cell.text = text;
     cell.typed = typed;
     cell.pastTheEnd = pastTheEnd;
-    raiseEvent(OnChange, col, row, change);
+    // Called as it is, not through a copy as other handlers are: it runs for every cell of each
+    // page shown, and the view that sets it never replaces it while it runs.
+    if (OnChange)
+        OnChange(col, row, change);
 }
 
 } // namespace tesmira

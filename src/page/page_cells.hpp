@@ -43,6 +43,7 @@ public:
 
     // Told after each change of a cell's text, with who made it: the grid showing the cells
     // repaints the cell, and fills its editor again when the program replaced the edited text.
+    // It must not replace itself while it runs.
     std::function<void(int col, int row, Change change)> OnChange;
 
 private:

@@ -80,8 +80,9 @@ void CellModel::cellChanged(int col, int row, PageCells::Change change)
         emit headerDataChanged(Qt::Horizontal, col, col);
     if (col < PageGeometry::FixedColumns)
         emit headerDataChanged(Qt::Vertical, row, row);
-    if (change == PageCells::Change::Program)
-        raiseEvent(OnTextSet, col, row);
+    // Called as it is, as the cells' own handler is, for every cell of each page shown.
+    if (change == PageCells::Change::Program && OnTextSet)
+        OnTextSet(col, row);
 }
 
 QString CellModel::shownText(int col, int row) const

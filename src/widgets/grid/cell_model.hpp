@@ -64,7 +64,8 @@ public:
     void setCursor(const GridCursor &cursor) noexcept { m_cursor = cursor; }
 
     // Told after the program set a cell's text and the views were told (the grid fills its
-    // editor again); what it throws reaches the program's call.
+    // editor again); what it throws reaches the program's call. It must not replace itself
+    // while it runs.
     std::function<void(int col, int row)> OnTextSet;
 
 private:
