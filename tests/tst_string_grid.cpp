@@ -455,6 +455,11 @@ void TestStringGrid::keysBypassInputMethods()
     QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
     pressKey(Qt::Key_Return);
     QVERIFY(m_grid->InplaceEditor()->testAttribute(Qt::WA_InputMethodEnabled));
+    // Once the editor has opened and closed again, too.
+    pressKey(Qt::Key_Return);
+    QVERIFY(!m_grid->EditorMode());
+    pressKey(Qt::Key_Down);
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void TestStringGrid::shiftStretchesHighlightedRange()

@@ -61,7 +61,7 @@ Qt::ItemFlags CellModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (PageGeometry::isFixed(index.column(), index.row()))
+    if (!m_opening || PageGeometry::isFixed(index.column(), index.row()))
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }

@@ -40,8 +40,13 @@ public:
     // A screen reader's headers: the fixed row's and the fixed column's cells.
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role) const override;
-    // Every cell is enabled; those outside the fixed row and column are editable.
+    // Every cell is enabled; those outside the fixed row and column are editable only while the
+    // grid opens its editor (setOpening).
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Lets Qt's view open an editor, which it does only over an editable cell, while `opening`.
+    // Otherwise no cell is editable to Qt, which then hands the keys typed on the grid to it as
+    // key presses whatever input method runs: the grid's keys decide when its editor opens.
+    void setOpening(bool opening) noexcept { m_opening = opening; }
 
     [[nodiscard]] const QString &text(int col, int row) const;
 
@@ -76,6 +81,7 @@ private:
     std::array<DrawnText, PageGeometry::ColumnCount> m_drawnText;
     SpokenText m_spokenText;
     std::array<bool, PageGeometry::ColumnCount> m_condensed {};
+    bool m_opening = false;
     GridHeaders m_headers;
     GridCursor m_cursor {PageGeometry::FixedColumns, PageGeometry::FixedRows,
                          PageGeometry::FixedColumns, PageGeometry::FixedRows};

@@ -59,9 +59,12 @@ struct StringGrid::Private
                },
                [this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
                [this](int delta) { wheel(delta); }}))
-        // Qt's view opens an editor only when the grid asks it to (StringGrid::edit).
+        // Qt's view opens an editor only when the grid asks it to (StringGrid::edit), and only
+        // over a cell that the model lets it edit for that while.
         , editor(model, delegate, [this](const QModelIndex &cell) {
+            model->setOpening(true);
             q->QTableView::edit(cell, QAbstractItemView::AllEditTriggers, nullptr);
+            model->setOpening(false);
         })
     {
         model->OnTextSet = [this](int col, int row) { editor.cellTextSet(col, row); };
@@ -320,7 +323,6 @@ void StringGrid::wheelEvent(QWheelEvent *event)
 void StringGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
     guarded([&] { raiseEvent(OnEnter); });
 }
 
@@ -335,15 +337,6 @@ bool StringGrid::edit(const QModelIndex & /*index*/, EditTrigger /*trigger*/, QE
     // Qt's own triggers (a new current index, a key, a click) open nothing: the grid's keys and
     // clicks decide when its editor opens (GridEditor).
     return false;
-}
-
-void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    // Commits and closes an editor open on the cell left.
-    QTableView::currentChanged(current, previous);
-    // Keys reach the grid as key presses, which open the editor, whatever input method the
-    // desktop runs; Qt would route them through it over an editable cell.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 bool StringGrid::focusNextPrevChild(bool next)
