@@ -184,7 +184,7 @@ int dragThumbAcross(tesmira::TrackBar &bar)
 // Moves the track bar as the program does, which runs the page display there.
 void showPageAt(FormFixture &f, qint64 pageStart)
 {
-    tesmira::guarded([&] { f.form->TrackBar->setPosition(pageStart); });
+    tesmira::guarded([&] { f.moveTrackBarTo(pageStart); });
 }
 
 // Selects offset 1 on the page at 0 and opens its cell's editor, so that the single write puts
@@ -193,8 +193,8 @@ void prepareWrites(FormFixture &f)
 {
     showPageAt(f, 0);
     f.clickCell(2, 1);
-    f.form->StringGrid->setFocus();
-    QTest::keyClick(f.form->StringGrid, Qt::Key_Return);
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_Return);
 }
 
 // Types the texts that the first `count` byte cells of the page's first row show into them
@@ -229,12 +229,12 @@ int runPeakMemoryCase(int argc, char **argv, const QString &path)
     f.open(path);
     f.trackBarKey(Qt::Key_End);
     f.trackBarKey(Qt::Key_Home);
-    dragThumbAcross(*f.form->TrackBar);
+    dragThumbAcross(*f.trackBar());
     const double paging = peakResidentMiB();
     prepareWrites(f);
     const bool resetAgain = resetPeakResident();
-    QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-    QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+    QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
+    QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
     const double writing = peakResidentMiB();
     if (!reset || !resetAgain || !f.answerer.boxes.isEmpty()) {
         std::fprintf(stderr, "%s\n",
@@ -359,6 +359,7 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
     [[nodiscard]] std::vector<FormFixture *> allForms() const
     {
         std::vector<FormFixture *> forms;
+        forms.reserve(m_forms.size() + 1);
         for (const auto &f : m_forms)
             forms.push_back(f.get());
         forms.push_back(m_memoryForm.get());
@@ -371,7 +372,7 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
     {
         for (FormFixture *f : allForms())
             f->answerer.fileAnswers = QStringList {file};
-        opening.form->N2->trigger();
+        opening.openItem()->trigger();
         for (FormFixture *f : allForms())
             f->answerer.fileAnswers.clear();
     }
@@ -422,11 +423,11 @@ void BenchTesmira::initTestCase()
     m_memoryForm = std::make_unique<FormFixture>();
     forEachSize([this](int size, const FormFixture &f) {
         openFile(size);
-        QCOMPARE(f.form->TrackBar->Max(), fileSizes[std::size_t(size)].bytes - 1);
+        QCOMPARE(f.trackBarMax(), fileSizes[std::size_t(size)].bytes - 1);
     });
     m_memoryForm->activate();
     openIn(*m_memoryForm, memoryFile);
-    QCOMPARE(m_memoryForm->form->TrackBar->Max(), fileSizes[0].bytes - 1);
+    QCOMPARE(m_memoryForm->trackBarMax(), fileSizes[0].bytes - 1);
     verifyNoErrorBox();
 }
 
@@ -477,7 +478,7 @@ void BenchTesmira::openCommand()
     QObject scope;
     Stopwatch sinceAccepted;
     forEachSize([&](int, const FormFixture &f) {
-        connect(f.form->OpenDialog->dialog(), &QDialog::accepted, &scope,
+        connect(f.openDialog()->dialog(), &QDialog::accepted, &scope,
                 [&] { sinceAccepted = Stopwatch(); });
     });
     QBENCHMARK
@@ -518,8 +519,8 @@ void BenchTesmira::pageDisplay()
     {
         forEachSize(
             [&row](int size, const FormFixture &f) {
-                tesmira::TrackBar *bar = f.form->TrackBar;
-                measure(row, size, [bar] { tesmira::guarded([bar] { bar->OnChange(); }); });
+                tesmira::TrackRange &range = f.trackBar()->range();
+                measure(row, size, [&range] { tesmira::guarded([&range] { range.OnChange(); }); });
             },
             roundsPerIteration);
     }
@@ -588,8 +589,8 @@ void BenchTesmira::repaint()
     {
         forEachSize(
             [&row, grid](int size, FormFixture &f) {
-                QWidget *widget = grid ? f.form->StringGrid->viewport()
-                                       : static_cast<QWidget *>(f.form->TrackBar);
+                QWidget *widget
+                    = grid ? f.grid()->viewport() : static_cast<QWidget *>(f.trackBar());
                 measure(row, size, [widget] { widget->repaint(); });
             },
             roundsPerIteration);
@@ -620,7 +621,7 @@ void BenchTesmira::writeCommands()
                 // Each page write writes its one typed cell, as the single write writes its byte.
                 if (wholePage)
                     typeFirstCells(f, 2);
-                QPushButton *button = wholePage ? f.form->WritePageButton : f.form->WriteByteButton;
+                QPushButton *button = wholePage ? f.writePageButton() : f.writeByteButton();
                 measure(row, size, [button] { QTest::mouseClick(button, Qt::LeftButton); });
             },
             roundsPerIteration);
@@ -677,8 +678,7 @@ void BenchTesmira::flushedWrites()
                         typeFirstCells(f, typedRow);
                     if (row == &unflushed)
                         f.form->DataFile.setSystemCalls(noFlush);
-                    QPushButton *button
-                        = wholePage ? f.form->WritePageButton : f.form->WriteByteButton;
+                    QPushButton *button = wholePage ? f.writePageButton() : f.writeByteButton();
                     measure(*row, medium, [button] { QTest::mouseClick(button, Qt::LeftButton); });
                     f.form->DataFile.setSystemCalls(tesmira::SystemCalls::posix());
                 });
@@ -718,10 +718,11 @@ void BenchTesmira::thumbDrag()
     // Too long a run for an adaptive benchmark loop: a few whole drags, the sizes in turns.
     forEachSize(
         [&](int size, FormFixture &f) {
-            tesmira::TrackBar *bar = f.form->TrackBar;
-            const auto pageDisplay = bar->OnChange;
+            tesmira::TrackBar *bar = f.trackBar();
+            tesmira::TrackRange &range = bar->range();
+            const auto pageDisplay = range.OnChange;
             int pageDisplays = 0;
-            bar->OnChange = [&] {
+            range.OnChange = [&] {
                 ++pageDisplays;
                 pageDisplay();
             };
@@ -731,8 +732,8 @@ void BenchTesmira::thumbDrag()
             const int moves = dragThumbAcross(*bar);
             rate.add(size, moves * 1000.0 / watch.milliseconds());
             runs.add(size, double(pageDisplays) / moves);
-            bar->OnChange = pageDisplay;
-            QCOMPARE(bar->Position(), pageAt(Place::End, fileSizes[std::size_t(size)].bytes));
+            range.OnChange = pageDisplay;
+            QCOMPARE(range.Position(), pageAt(Place::End, fileSizes[std::size_t(size)].bytes));
         },
         dragRounds);
     verifyNoErrorBox();

@@ -58,6 +58,13 @@ inline void failCalls(tesmira::DataFile &file, FailingCall kind, int failFrom, i
             failing::openHandle = handle;
         return handle;
     };
+    // A closed handle's number is soon another's (the next Open's first handle, say), which must
+    // not count as the open file's.
+    calls.close = [](int fd) {
+        if (fd == failing::openHandle)
+            failing::openHandle = -1;
+        return ::close(fd);
+    };
     calls.fstat = [](int fd, struct stat *status) {
         return fd == failing::openHandle && failing::fails(FailingCall::SizeQuery)
             ? -1

@@ -4,6 +4,7 @@
 
 #include "app/application.hpp"
 #include "app/main_form.hpp"
+#include "page/track_range.hpp"
 #include "widgets/file_dialog.hpp"
 #include "widgets/grid/string_grid.hpp"
 #include "widgets/track_bar/track_bar.hpp"
@@ -14,9 +15,13 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -259,7 +264,7 @@ private:
 };
 
 // The main window, shown and active, with its modal windows answered and files in a temporary
-// folder.
+// folder. Tests drive it as a user does, through its controls, which it finds by their names.
 class FormFixture
 {
 public:
@@ -269,6 +274,40 @@ public:
         form->show();
         activate();
     }
+
+    // The window's controls.
+    [[nodiscard]] tesmira::StringGrid *grid() const
+    {
+        return control<tesmira::StringGrid>("StringGrid");
+    }
+    [[nodiscard]] tesmira::TrackBar *trackBar() const
+    {
+        return control<tesmira::TrackBar>("TrackBar");
+    }
+    [[nodiscard]] QLabel *selectLabel() const { return control<QLabel>("SelectLabel"); }
+    [[nodiscard]] QLabel *editByteLabel() const { return control<QLabel>("EditByteLabel"); }
+    [[nodiscard]] QPushButton *writeByteButton() const
+    {
+        return control<QPushButton>("WriteByteButton");
+    }
+    [[nodiscard]] QPushButton *writePageButton() const
+    {
+        return control<QPushButton>("WritePageButton");
+    }
+    [[nodiscard]] QMenuBar *mainMenu() const { return control<QMenuBar>("MainMenu"); }
+    // "Файл" and its items "Открыть", "Записать как..." and "Выход".
+    [[nodiscard]] QMenu *fileMenu() const { return control<QMenu>("N1"); }
+    [[nodiscard]] QAction *openItem() const { return control<QAction>("N2"); }
+    [[nodiscard]] QAction *saveAsItem() const { return control<QAction>("N3"); }
+    [[nodiscard]] QAction *exitItem() const { return control<QAction>("N5"); }
+    [[nodiscard]] tesmira::FileDialog *openDialog() const
+    {
+        return control<tesmira::FileDialog>("OpenDialog");
+    }
+
+    // Where the track bar's thumb stands, and its largest value.
+    [[nodiscard]] qint64 trackBarPosition() const { return trackBar()->range().Position(); }
+    [[nodiscard]] qint64 trackBarMax() const { return trackBar()->range().Max(); }
 
     // Makes the main window the active one again, as the window manager does when a dialog
     // closes; offscreen there is none to do it.
@@ -300,11 +339,15 @@ public:
     void open(const QString &filePath)
     {
         answerer.fileAnswers << filePath;
-        form->N2->trigger();
+        openItem()->trigger();
         activate();
     }
 
-    [[nodiscard]] QString cell(int col, int row) const { return form->StringGrid->Cells(col, row); }
+    // The text a grid cell shows.
+    [[nodiscard]] QString cell(int col, int row) const
+    {
+        return grid()->model()->index(row, col).data().toString();
+    }
 
     // The texts of one grid row, columns 0 to 17.
     [[nodiscard]] QStringList row(int row) const
@@ -327,17 +370,16 @@ public:
     // A left click on a grid cell, as the user makes it.
     void clickCell(int col, int row)
     {
-        tesmira::StringGrid *grid = form->StringGrid;
-        const QRect rect = grid->visualRect(grid->model()->index(row, col));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        const QRect rect = grid()->visualRect(grid()->model()->index(row, col));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     // Selects a cell with a click (unless it is current already) and types `text` into it.
     void typeInto(int col, int row, const QString &text)
     {
-        if (form->StringGrid->Col() != col || form->StringGrid->Row() != row)
+        if (grid()->Col() != col || grid()->Row() != row)
             clickCell(col, row);
-        form->StringGrid->setFocus();
+        grid()->setFocus();
         for (const QChar character : text)
             QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
     }
@@ -345,13 +387,27 @@ public:
     // Presses and releases a key on the track bar, as a user paging with the keyboard.
     void trackBarKey(Qt::Key key)
     {
-        form->TrackBar->setFocus();
-        QTest::keyClick(form->TrackBar, key);
+        trackBar()->setFocus();
+        QTest::keyClick(trackBar(), key);
     }
+
+    // Moves the track bar's thumb to `position`, as a screen reader sets a slider's value.
+    void moveTrackBarTo(qint64 position) { trackBar()->range().setPosition(position); }
 
     QTemporaryDir folder;
     std::unique_ptr<tesmira::TMainForm> form;
     ModalAnswerer answerer;
+
+private:
+    // The window's control named `name`; the test fails when there is none.
+    template<typename Control>
+    [[nodiscard]] Control *control(const char *name) const
+    {
+        auto *found = form->findChild<Control *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the window has no %s", name);
+        return found;
+    }
 };
 
 } // namespace testing

@@ -36,9 +36,10 @@ QString byteName(int byte)
 }
 
 // The text column's cell showing one byte, as the window draws it.
-QImage byteCell(StringGrid &grid, int byte)
+QImage byteCell(const StringGrid &grid, int byte)
 {
-    grid.setCells(textColumn, row, tesmira::characterOfByte(static_cast<std::uint8_t>(byte)));
+    grid.cells().setText(textColumn, row,
+                         tesmira::characterOfByte(static_cast<std::uint8_t>(byte)));
     return testing::cellImage(grid, textColumn, row);
 }
 
@@ -168,7 +169,7 @@ struct FontFixture
     FontFixture &operator=(const FontFixture &) = delete;
 
     FormFixture window;
-    StringGrid &grid = *window.form->StringGrid;
+    StringGrid &grid = *window.grid();
     // The grid's colours: of its text, and of the background under it.
     const QRgb text = grid.palette().color(QPalette::Text).rgb();
     const QRgb background = grid.palette().color(QPalette::Base).rgb();
@@ -281,7 +282,7 @@ void TestCellPainter::drawnAsChip()
     QFETCH(bool, chip);
 
     FormFixture f;
-    QCOMPARE(tesmira::drawnAsChip(f.form->StringGrid->font(), character), chip);
+    QCOMPARE(tesmira::drawnAsChip(f.grid()->font(), character), chip);
 }
 
 // Each of the 33 control codes and 98h draws in its own way, and none as the box the font draws
@@ -289,7 +290,7 @@ void TestCellPainter::drawnAsChip()
 void TestCellPainter::bytesWithoutGlyphTellApart()
 {
     FormFixture f;
-    StringGrid &grid = *f.form->StringGrid;
+    StringGrid &grid = *f.grid();
     const QFont font = grid.font();
     const QRgb background = testing::backgroundOf(grid, textColumn, row).rgb();
 
@@ -327,7 +328,7 @@ void TestCellPainter::bytesWithoutGlyphTellApart()
 void TestCellPainter::softHyphenShows()
 {
     FormFixture f;
-    StringGrid &grid = *f.form->StringGrid;
+    const StringGrid &grid = *f.grid();
     const QImage image = byteCell(grid, 0xAD);
     QVERIFY(testing::inkRight(image, testing::backgroundOf(grid, textColumn, row).rgb()) >= 0);
     QVERIFY(image != byteCell(grid, ' '));
@@ -338,7 +339,7 @@ void TestCellPainter::softHyphenShows()
 void TestCellPainter::chipInTheCellsColours()
 {
     FormFixture f;
-    StringGrid &grid = *f.form->StringGrid;
+    StringGrid &grid = *f.grid();
     const QPalette palette = grid.palette();
     const auto colours = [](const QImage &image) {
         QSet<QRgb> found;
@@ -353,7 +354,7 @@ void TestCellPainter::chipInTheCellsColours()
     QVERIFY(plain.contains(palette.color(QPalette::Base).rgb()));
 
     // Shift+Right from the current cell, column 1 of row 1, leaves it selected.
-    grid.setCells(1, 1, QString(QChar(0x2400)));
+    grid.cells().setText(1, 1, QString(QChar(0x2400)));
     grid.setDrawnText(1, tesmira::drawnCharacters);
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
@@ -523,7 +524,7 @@ void TestCellPainter::narrowedRowKeepsChipDigits()
     QFETCH(qint64, size);
 
     FormFixture f;
-    StringGrid &grid = *f.form->StringGrid;
+    StringGrid &grid = *f.grid();
     QByteArray rowBytes;
     QList<QImage> expected;
     const QRgb text = grid.palette().color(QPalette::Text).rgb();

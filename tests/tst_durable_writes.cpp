@@ -338,14 +338,14 @@ private slots:
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
         f.typeInto(4, 1, QStringLiteral("7a"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.cell(4, 1), QStringLiteral("7A"));
         QCOMPARE(image.byteAt(start + 3), 0x7A);
 
         f.typeInto(1, 2, QStringLiteral("5b"));
         f.typeInto(16, 16, QStringLiteral("6c"));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(f.cell(16, 16), QStringLiteral("6C"));
         QCOMPARE(image.byteAt(start + 16), 0x5B);
@@ -376,10 +376,10 @@ private slots:
         FormFixture f;
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
-        f.form->TrackBar->setPosition(0x80000);
+        f.moveTrackBarTo(0x80000);
         QCOMPARE(f.cell(0, 1), QStringLiteral("080000h"));
         f.typeInto(2, 1, QStringLiteral("7e"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         // The loop driver hands the tmpfs's ENOSPC up as it is on newer kernels (112, as a full
         // disk); older ones make every failure of the backing file EIO (1117, a device fault).
         const QStringList noRoom {QStringLiteral("I/O error 112."),
@@ -390,10 +390,10 @@ private slots:
         QCOMPARE(f.cell(2, 1), QStringLiteral("7e"));
 
         f.activate();
-        f.form->TrackBar->setPosition(0xC0000);
+        f.moveTrackBarTo(0xC0000);
         QCOMPARE(f.cell(0, 1), QStringLiteral("0C0000h"));
         f.typeInto(3, 1, QStringLiteral("7f"));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList({message, message}));
         QCOMPARE(f.cell(3, 1), QStringLiteral("7f"));
     }

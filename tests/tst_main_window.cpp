@@ -51,18 +51,18 @@ private slots:
                               "D", "E", "F", ""}));
         for (int row = 1; row < tesmira::StringGrid::RowCount; ++row)
             QCOMPARE(f.row(row), QStringList(tesmira::StringGrid::ColCount, QString()));
-        QCOMPARE(form.SelectLabel->text(), QStringLiteral("SelectLabel"));
-        QCOMPARE(form.EditByteLabel->text(), QStringLiteral("EditByteLabel"));
-        QVERIFY(!form.TrackBar->isEnabled());
-        QCOMPARE(form.TrackBar->Position(), 0);
-        QCOMPARE(form.TrackBar->Max(), 100);
-        QCOMPARE(form.TrackBar->PageSize(), 2);
-        QCOMPARE(form.StringGrid->Col(), 1);
-        QCOMPARE(form.StringGrid->Row(), 1);
-        QCOMPARE(QApplication::focusWidget(), form.StringGrid);
-        QCOMPARE(form.WriteByteButton->text(), QStringLiteral("Записать байт в файл"));
-        QCOMPARE(form.WritePageButton->text(), QStringLiteral("Записать страницу в файл"));
-        QVERIFY(form.WriteByteButton->isEnabled() && form.WritePageButton->isEnabled());
+        QCOMPARE(f.selectLabel()->text(), QStringLiteral("SelectLabel"));
+        QCOMPARE(f.editByteLabel()->text(), QStringLiteral("EditByteLabel"));
+        QVERIFY(!f.trackBar()->isEnabled());
+        QCOMPARE(f.trackBarPosition(), 0);
+        QCOMPARE(f.trackBarMax(), 100);
+        QCOMPARE(f.trackBar()->PageSize(), 2);
+        QCOMPARE(f.grid()->Col(), 1);
+        QCOMPARE(f.grid()->Row(), 1);
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QCOMPARE(f.writeByteButton()->text(), QStringLiteral("Записать байт в файл"));
+        QCOMPARE(f.writePageButton()->text(), QStringLiteral("Записать страницу в файл"));
+        QVERIFY(f.writeByteButton()->isEnabled() && f.writePageButton()->isEnabled());
         QCOMPARE(form.SelectedOffset, 0u);
         QCOMPARE(form.NewByteValue, 0u);
         QVERIFY(!form.windowIcon().isNull());
@@ -105,7 +105,7 @@ private slots:
     void gridShowsEveryCellWithoutScrollBars()
     {
         FormFixture f;
-        tesmira::StringGrid *grid = f.form->StringGrid;
+        tesmira::StringGrid *grid = f.grid();
         QList<int> widths;
         for (int col = 0; col < tesmira::StringGrid::ColCount - 1; ++col)
             widths << grid->ColWidths(col);
@@ -129,7 +129,7 @@ private slots:
         const QList<QWidget *> controls = f.form->findChildren<QWidget *>();
         for (const QWidget *control : controls)
             QCOMPARE(control->font(), font);
-        QCOMPARE(f.form->N1->font(), font);
+        QCOMPARE(f.fileMenu()->font(), font);
     }
 
     // The layout follows the height of "0" in the window's font (13 pixels at 96 dots per inch);
@@ -141,21 +141,19 @@ private slots:
         const auto scaled = [scale](int length) { return qRound(length * scale); };
         const QWidget *client = f.form->centralWidget();
         QCOMPARE(client->size(), QSize(scaled(869), scaled(582)));
-        QCOMPARE(f.form->StringGrid->geometry(),
-                 QRect(scaled(80), scaled(8), scaled(767), scaled(441)));
-        QCOMPARE(f.form->TrackBar->geometry(),
-                 QRect(scaled(16), scaled(8), scaled(45), scaled(548)));
-        QCOMPARE(f.form->WritePageButton->geometry(),
+        QCOMPARE(f.grid()->geometry(), QRect(scaled(80), scaled(8), scaled(767), scaled(441)));
+        QCOMPARE(f.trackBar()->geometry(), QRect(scaled(16), scaled(8), scaled(45), scaled(548)));
+        QCOMPARE(f.writePageButton()->geometry(),
                  QRect(scaled(272), scaled(520), scaled(209), scaled(25)));
-        QCOMPARE(f.form->EditByteLabel->pos(), QPoint(scaled(80), scaled(488)));
+        QCOMPARE(f.editByteLabel()->pos(), QPoint(scaled(80), scaled(488)));
         // The cells grow only with the texts they need to show whole in the larger font.
-        QVERIFY(f.form->StringGrid->ColWidths(0) >= 60);
-        QVERIFY(f.form->StringGrid->ColWidths(1) >= 30);
-        QVERIFY(f.form->StringGrid->RowHeights(1) >= 16);
+        QVERIFY(f.grid()->ColWidths(0) >= 60);
+        QVERIFY(f.grid()->ColWidths(1) >= 30);
+        QVERIFY(f.grid()->RowHeights(1) >= 16);
         if (scale == 1) {
-            QCOMPARE(f.form->StringGrid->ColWidths(0), 60);
-            QCOMPARE(f.form->StringGrid->ColWidths(1), 30);
-            QCOMPARE(f.form->StringGrid->RowHeights(1), 16);
+            QCOMPARE(f.grid()->ColWidths(0), 60);
+            QCOMPARE(f.grid()->ColWidths(1), 30);
+            QCOMPARE(f.grid()->RowHeights(1), 16);
         }
         // The run on the large screen must really have grown the font.
         QVERIFY(QGuiApplication::primaryScreen()->logicalDotsPerInch() == 96 || scale > 1.5);
@@ -165,11 +163,11 @@ private slots:
     void fileMenuHoldsOpenSaveAsAndExit()
     {
         FormFixture f;
-        const QList<QAction *> bar = f.form->MainMenu->actions();
+        const QList<QAction *> bar = f.mainMenu()->actions();
         QCOMPARE(bar.size(), 1);
         QCOMPARE(bar[0]->text(), QStringLiteral("Файл"));
         QStringList items;
-        for (QAction *action : f.form->N1->actions())
+        for (QAction *action : f.fileMenu()->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, QStringList({"Открыть", "Записать как...", "-", "Выход"}));
     }
@@ -177,7 +175,7 @@ private slots:
     void saveAsDoesNothing()
     {
         FormFixture f;
-        f.form->N3->trigger();
+        f.saveAsItem()->trigger();
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
         QCOMPARE(f.answerer.dialogsShown, 0);
         QVERIFY(f.answerer.boxes.isEmpty());
@@ -185,7 +183,7 @@ private slots:
         f.openFile(QStringLiteral("a.bin"), "abc");
         const QString caption = f.form->windowTitle();
         const auto page = f.page();
-        f.form->N3->trigger();
+        f.saveAsItem()->trigger();
         QCOMPARE(f.form->windowTitle(), caption);
         QCOMPARE(f.page(), page);
         QCOMPARE(f.answerer.dialogsShown, 1);
@@ -205,9 +203,9 @@ private slots:
         FormFixture f;
         if (withFile) {
             f.openFile(QStringLiteral("a.bin"), "abc");
-            QTest::keyClick(f.form->StringGrid, Qt::Key_7);
+            QTest::keyClick(f.grid(), Qt::Key_7);
         }
-        f.form->N5->trigger();
+        f.exitItem()->trigger();
         QVERIFY(!f.form->isVisible());
         QVERIFY(f.answerer.boxes.isEmpty());
         if (withFile)
@@ -217,31 +215,29 @@ private slots:
     void tabOrder()
     {
         FormFixture f;
-        tesmira::TMainForm &form = *f.form;
-        const QList<QWidget *> disabledOrder {form.WriteByteButton, form.WritePageButton,
-                                              form.StringGrid};
+        const QList<QWidget *> disabledOrder {f.writeByteButton(), f.writePageButton(), f.grid()};
         for (const QWidget *expected : disabledOrder) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected);
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), form.WritePageButton);
+        QCOMPARE(QApplication::focusWidget(), f.writePageButton());
 
         f.openFile(QStringLiteral("a.bin"), "abc");
-        form.StringGrid->setFocus();
-        QTest::keyClick(form.StringGrid, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.TrackBar);
-        QTest::keyClick(form.TrackBar, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.WriteByteButton);
+        f.grid()->setFocus();
+        QTest::keyClick(f.grid(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.trackBar());
+        QTest::keyClick(f.trackBar(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.writeByteButton());
     }
 
     // Before any file is open, each write button shows the same box every time.
     void writeBeforeAnyFileShowsTheErrorBoxEveryTime()
     {
         FormFixture f;
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.boxes.size(), 3);
         for (const testing::ShownBox &box : f.answerer.boxes) {
             QCOMPARE(box.text, QStringLiteral("I/O error 103."));
@@ -279,13 +275,13 @@ private slots:
             other.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&other));
         } else if (situation == QStringLiteral("menu")) {
-            f.form->N1->popup(f.form->mapToGlobal(QPoint(0, 0)));
+            f.fileMenu()->popup(f.form->mapToGlobal(QPoint(0, 0)));
             QVERIFY(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
         }
         tesmira::guarded([] { throw tesmira::EInOutError("I/O error 103", 103); });
         QCOMPARE(f.answerer.texts(), QStringList({"I/O error 103."}));
         checkOwnedByTheWindow(f.answerer.boxes[0], *f.form);
-        QVERIFY(!f.form->N1->isVisible());
+        QVERIFY(!f.fileMenu()->isVisible());
     }
 
     // A name typed into the open dialog and confirmed with Enter while the completion list shows
@@ -310,7 +306,7 @@ private slots:
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         f.answerer.typeWithCompletionList = true;
         f.answerer.fileAnswers << path;
-        f.form->N2->trigger();
+        f.openItem()->trigger();
 
         QCOMPARE(f.answerer.completionLists.size(), 1);
         QPointer<QWidget> list = f.answerer.completionLists[0];
@@ -329,7 +325,7 @@ private slots:
             QCOMPARE(f.cell(1, 1), QStringLiteral("61"));
         }
         QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == f.form.get(); }));
-        QVERIFY(f.form->StringGrid->hasFocus());
+        QVERIFY(f.grid()->hasFocus());
     }
 
 #ifdef _WIN32

@@ -48,29 +48,28 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, closingKey);
         FormFixture f;
-        tesmira::TMainForm &form = *f.form;
         if (control != QLatin1String("grid"))
             f.openFile(QStringLiteral("a.bin"), "abc");
-        QWidget *focused = form.WriteByteButton;
+        QWidget *focused = f.writeByteButton();
         if (control == QLatin1String("grid"))
-            focused = form.StringGrid;
+            focused = f.grid();
         else if (control == QLatin1String("track bar"))
-            focused = form.TrackBar;
+            focused = f.trackBar();
         focused->setFocus();
         QCOMPARE(QApplication::focusWidget(), focused);
         const int dialogs = f.answerer.dialogsShown;
 
         QTest::keyClick(focused, Qt::Key_F10);
         QVERIFY(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
-        QCOMPARE(openMenu(), form.N1);
-        QVERIFY(form.N1->isVisible());
-        QCOMPARE(form.N1->activeAction(), form.N2);
-        QCOMPARE(form.MainMenu->activeAction(), form.N1->menuAction());
+        QCOMPARE(openMenu(), f.fileMenu());
+        QVERIFY(f.fileMenu()->isVisible());
+        QCOMPARE(f.fileMenu()->activeAction(), f.openItem());
+        QCOMPARE(f.mainMenu()->activeAction(), f.fileMenu()->menuAction());
 
         QTest::keyClick(openMenu(), Qt::Key(closingKey));
         QVERIFY(menuClosed());
-        QVERIFY(!form.N1->isVisible());
-        QVERIFY(!form.MainMenu->activeAction());
+        QVERIFY(!f.fileMenu()->isVisible());
+        QVERIFY(!f.mainMenu()->activeAction());
         QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == focused; }, 2000));
         // cppcheck-suppress knownConditionTrueFalse ; an item that ran would have changed it
         QCOMPARE(f.answerer.dialogsShown, dialogs); // no item ran
@@ -80,7 +79,7 @@ private slots:
     void keyboardChoosesItem()
     {
         FormFixture f;
-        QTest::keyClick(f.form->StringGrid, Qt::Key_F10);
+        QTest::keyClick(f.grid(), Qt::Key_F10);
         QVERIFY(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
         QTest::keyClick(openMenu(), Qt::Key_Return);
         QVERIFY(menuClosed());
@@ -91,7 +90,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
         for (int i = 0; i < 2; ++i) // past "Записать как..." and the separator
             QTest::keyClick(openMenu(), Qt::Key_Down);
-        QCOMPARE(f.form->N1->activeAction(), f.form->N5);
+        QCOMPARE(f.fileMenu()->activeAction(), f.exitItem());
         QTest::keyClick(openMenu(), Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return !f.form->isVisible(); }, 2000));
     }
@@ -101,7 +100,7 @@ private slots:
     {
         FormFixture f;
         f.openFile(QStringLiteral("a.bin"), "abc");
-        tesmira::StringGrid *grid = f.form->StringGrid;
+        tesmira::StringGrid *grid = f.grid();
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_7);
         QVERIFY(grid->EditorMode());
@@ -120,19 +119,18 @@ private slots:
     void f10AfterAltOpensTheMenuAsDownDoes()
     {
         FormFixture f;
-        tesmira::TMainForm &form = *f.form;
-        QTest::keyClick(form.StringGrid, Qt::Key_Alt);
-        QCOMPARE(QApplication::focusWidget(), form.MainMenu);
-        QTest::keyClick(form.MainMenu, Qt::Key_F10);
+        QTest::keyClick(f.grid(), Qt::Key_Alt);
+        QCOMPARE(QApplication::focusWidget(), f.mainMenu());
+        QTest::keyClick(f.mainMenu(), Qt::Key_F10);
         QVERIFY(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
-        QCOMPARE(form.N1->activeAction(), form.N2);
+        QCOMPARE(f.fileMenu()->activeAction(), f.openItem());
         QTest::keyClick(openMenu(), Qt::Key_Escape);
         QVERIFY(menuClosed());
-        QCOMPARE(QApplication::focusWidget(), form.MainMenu);
-        QCOMPARE(form.MainMenu->activeAction(), form.N1->menuAction());
-        QTest::keyClick(form.MainMenu, Qt::Key_Escape);
-        QCOMPARE(QApplication::focusWidget(), form.StringGrid);
-        QVERIFY(!form.MainMenu->activeAction());
+        QCOMPARE(QApplication::focusWidget(), f.mainMenu());
+        QCOMPARE(f.mainMenu()->activeAction(), f.fileMenu()->menuAction());
+        QTest::keyClick(f.mainMenu(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), f.grid());
+        QVERIFY(!f.mainMenu()->activeAction());
     }
 
     // F10 with a modifier opens nothing.
@@ -147,15 +145,15 @@ private slots:
     {
         QFETCH(int, modifiers);
         FormFixture f;
-        QTest::keyClick(f.form->StringGrid, Qt::Key_F10, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(f.grid(), Qt::Key_F10, Qt::KeyboardModifiers(modifiers));
         QVERIFY(!openMenu());
-        QCOMPARE(QApplication::focusWidget(), f.form->StringGrid);
+        QCOMPARE(QApplication::focusWidget(), f.grid());
     }
 
     void itemsHaveNoShortcuts()
     {
         FormFixture f;
-        for (QAction *action : f.form->MainMenu->actions() + f.form->N1->actions()) {
+        for (QAction *action : f.mainMenu()->actions() + f.fileMenu()->actions()) {
             QVERIFY(action->shortcut().isEmpty());
             QVERIFY2(!action->text().contains(QLatin1Char('&')), qPrintable(action->text()));
         }

@@ -81,17 +81,17 @@ private slots:
                  QStringLiteral("Открыт файл %1 размер %2 байт")
                      .arg(QDir::toNativeSeparators(path))
                      .arg(size));
-        QVERIFY(f.form->TrackBar->isEnabled());
-        QCOMPARE(f.form->TrackBar->Max(), size - 1);
-        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QVERIFY(f.trackBar()->isEnabled());
+        QCOMPARE(f.trackBarMax(), size - 1);
+        QCOMPARE(f.trackBarPosition(), 0);
         QCOMPARE(f.page(), testing::shownPage(0, size, byteAt));
 
         f.trackBarKey(Qt::Key_End);
-        QCOMPARE(f.form->TrackBar->Position(), lastRow);
+        QCOMPARE(f.trackBarPosition(), lastRow);
         QCOMPARE(f.cell(0, 1), lastRowAddress);
         QCOMPARE(f.page(), testing::shownPage(lastRow, size, byteAt));
         f.trackBarKey(Qt::Key_PageDown);
-        QCOMPARE(f.form->TrackBar->Position(), lastRow);
+        QCOMPARE(f.trackBarPosition(), lastRow);
         QCOMPARE(f.page(), testing::shownPage(lastRow, size, byteAt));
         QVERIFY(f.answerer.boxes.isEmpty());
     }
@@ -195,11 +195,11 @@ private slots:
         QFETCH(qint64, shown);
         FormFixture f;
         f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.form->TrackBar->setPosition(start);
-        QCOMPARE(f.form->TrackBar->Position(), start);
+        f.moveTrackBarTo(start);
+        QCOMPARE(f.trackBarPosition(), start);
 
         f.trackBarKey(static_cast<Qt::Key>(key));
-        QCOMPARE(f.form->TrackBar->Position(), shown);
+        QCOMPARE(f.trackBarPosition(), shown);
         QCOMPARE(f.page(), shownCountingPage(shown, 4096));
         QVERIFY(f.answerer.boxes.isEmpty());
     }
@@ -209,8 +209,8 @@ private slots:
     {
         FormFixture f;
         f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
-        f.form->TrackBar->setPosition(37);
-        QCOMPARE(f.form->TrackBar->Position(), 32);
+        f.moveTrackBarTo(37);
+        QCOMPARE(f.trackBarPosition(), 32);
         QCOMPARE(f.cell(0, 1), QStringLiteral("000020h"));
     }
 
@@ -218,14 +218,14 @@ private slots:
     {
         FormFixture f;
         f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
-        tesmira::TrackBar *bar = f.form->TrackBar;
+        tesmira::TrackBar *bar = f.trackBar();
         // Grab the thumb at the top and drag it well past the bottom of the groove.
         const QPoint thumb(bar->width() / 2, 12);
         QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() / 2));
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() + 50));
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.x(), bar->height() + 50));
-        QCOMPARE(bar->Position(), 4080);
+        QCOMPARE(f.trackBarPosition(), 4080);
         QCOMPARE(f.page(), shownCountingPage(4080, 4096));
     }
 
@@ -253,11 +253,11 @@ private slots:
                  QStringLiteral("Открыт файл ") + QDir::toNativeSeparators(path)
                      + QStringLiteral(" размер ") + QString::number(size)
                      + QStringLiteral(" байт"));
-        QCOMPARE(f.form->TrackBar->Max(), size - 1);
+        QCOMPARE(f.trackBarMax(), size - 1);
         QCOMPARE(f.cell(1, 1), QStringLiteral("48"));
 
         f.trackBarKey(Qt::Key_End);
-        QCOMPARE(f.form->TrackBar->Position(), size - 16);
+        QCOMPARE(f.trackBarPosition(), size - 16);
         QCOMPARE(f.cell(0, 1), lastRow);
         QCOMPARE(f.cell(16, 1), QStringLiteral("54"));
         QCOMPARE(f.cell(17, 1), QString(15, QChar(0)) + QLatin1Char('T'));
@@ -275,7 +275,7 @@ private slots:
             + QStringLiteral("Zz") + QChar(0x7F) + QChar(9);
         QCOMPARE(f.cell(17, 1), expected);
 
-        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.form->StringGrid);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.grid());
         QVERIFY(grid && grid->tableInterface());
         QAccessibleInterface *cell = grid->tableInterface()->cellAt(1, 17);
         QVERIFY(cell);
@@ -300,7 +300,7 @@ private slots:
         f.open(QString());
         QCOMPARE(f.answerer.dialogsShown, 2);
         QCOMPARE(f.form->windowTitle(), caption);
-        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.trackBarPosition(), 32);
         QCOMPARE(f.page(), page);
         f.trackBarKey(Qt::Key_PageDown);
         QCOMPARE(f.cell(0, 1), QStringLiteral("000040h"));
@@ -314,9 +314,9 @@ private slots:
         const QString path = f.openFile(QStringLiteral("first.bin"), "x");
         f.open(QString());
         // With the system's separators, backslashes on Windows; the dialog shows it as its own.
-        QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(path));
-        QVERIFY(f.form->OpenDialog->dialog());
-        QCOMPARE(f.form->OpenDialog->dialog()->selectedFiles().value(0), path);
+        QCOMPARE(f.openDialog()->FileName, QDir::toNativeSeparators(path));
+        QVERIFY(f.openDialog()->dialog());
+        QCOMPARE(f.openDialog()->dialog()->selectedFiles().value(0), path);
     }
 
     // One file type, shown as "*", that matches every file.
@@ -324,7 +324,7 @@ private slots:
     {
         FormFixture f;
         f.open(QString());
-        QFileDialog *dialog = f.form->OpenDialog->dialog();
+        QFileDialog *dialog = f.openDialog()->dialog();
         QVERIFY(dialog);
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
@@ -340,7 +340,7 @@ private slots:
         f.trackBarKey(Qt::Key_End);
         f.open(path);
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QCOMPARE(f.trackBarPosition(), 0);
         QCOMPARE(f.page(), shownCountingPage(0, 4096));
     }
 
@@ -350,12 +350,12 @@ private slots:
         FormFixture f;
         f.openFile(QStringLiteral("big.bin"), countingAscii(4096));
         f.trackBarKey(Qt::Key_End);
-        QCOMPARE(f.form->TrackBar->Position(), 4080);
+        QCOMPARE(f.trackBarPosition(), 4080);
 
         f.openFile(QStringLiteral("small.bin"), QByteArray(100, 'q'));
         QVERIFY(f.answerer.boxes.isEmpty());
-        QCOMPARE(f.form->TrackBar->Max(), 99);
-        QCOMPARE(f.form->TrackBar->Position(), 0);
+        QCOMPARE(f.trackBarMax(), 99);
+        QCOMPARE(f.trackBarPosition(), 0);
         QCOMPARE(f.page(), testing::shownPage(0, 100, [](qint64) { return 'q'; }));
     }
 
@@ -401,10 +401,10 @@ private slots:
         QCOMPARE(f.answerer.texts(), QStringList {message});
         QCOMPARE(f.form->windowTitle(), caption);
         QCOMPARE(f.page(), page);
-        QVERIFY(f.form->TrackBar->isEnabled());
-        QCOMPARE(f.form->TrackBar->Max(), 4095);
-        QCOMPARE(f.form->TrackBar->Position(), 32);
-        QCOMPARE(f.form->OpenDialog->FileName, name);
+        QVERIFY(f.trackBar()->isEnabled());
+        QCOMPARE(f.trackBarMax(), 4095);
+        QCOMPARE(f.trackBarPosition(), 32);
+        QCOMPARE(f.openDialog()->FileName, name);
         if (writer) {
             QVERIFY(writer->waitsInOpen());
             int exitCode = -1;
@@ -412,11 +412,11 @@ private slots:
             QCOMPARE(exitCode, 0);
         }
 
-        f.form->TrackBar->setFocus();
-        QTest::keyPress(f.form->TrackBar, Qt::Key_Down);
+        f.trackBar()->setFocus();
+        QTest::keyPress(f.trackBar(), Qt::Key_Down);
         QCOMPARE(f.answerer.texts().value(1), QStringLiteral("I/O error 103."));
         QCOMPARE(f.page(), page);
-        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.trackBarPosition(), 32);
     }
 #endif
 
@@ -452,7 +452,7 @@ private slots:
         f.open(f.path(name));
         QCOMPARE(f.answerer.texts(), QStringList {message});
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
-        QVERIFY(!f.form->TrackBar->isEnabled());
+        QVERIFY(!f.trackBar()->isEnabled());
         QCOMPARE(f.cell(1, 1), QString());
         QCOMPARE(f.cell(0, 1), QString());
     }
@@ -467,8 +467,8 @@ private slots:
         QVERIFY(QFile::resize(path, 72));
 
         // The error box takes the key's release, as it does for a user.
-        f.form->TrackBar->setFocus();
-        QTest::keyPress(f.form->TrackBar, Qt::Key_PageDown);
+        f.trackBar()->setFocus();
+        QTest::keyPress(f.trackBar(), Qt::Key_PageDown);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("Read beyond end of file.")});
         const auto after = f.page();
         QCOMPARE(after[0], shownCountingPage(32, 4096)[0]);
@@ -510,8 +510,8 @@ private slots:
                                    : QStringLiteral("Открыт файл ") + second
                          + QStringLiteral(" размер 300 байт"));
         QCOMPARE(f.form->FileLength, failingQuery == 1 ? 4096u : 300u);
-        QCOMPARE(f.form->TrackBar->Max(), 4095);
-        QCOMPARE(f.form->TrackBar->Position(), 32);
+        QCOMPARE(f.trackBarMax(), 4095);
+        QCOMPARE(f.trackBarPosition(), 32);
         QCOMPARE(f.page(), page);
         QCOMPARE(f.form->DataFile.state(), tesmira::DataFile::State::Open);
     }
@@ -527,8 +527,8 @@ private slots:
         // seventh byte.
         testing::failCalls(f.form->DataFile, testing::FailingCall::Seek, 40, EIO);
         // The error box takes the key's release, as it does for a user.
-        f.form->TrackBar->setFocus();
-        QTest::keyPress(f.form->TrackBar, Qt::Key_PageDown);
+        f.trackBar()->setFocus();
+        QTest::keyPress(f.trackBar(), Qt::Key_PageDown);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 1117.")});
         const auto after = f.page();
         const auto shown = shownCountingPage(32, 4096);
@@ -556,11 +556,11 @@ private slots:
                  QStringLiteral("Открыт файл ") + largest.path()
                      + QStringLiteral(" размер 9223372036854775807 байт"));
         QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 9223372036854775807 байт")));
-        QCOMPARE(f.form->TrackBar->Max(), testing::LargestFile::size - 1);
+        QCOMPARE(f.trackBarMax(), testing::LargestFile::size - 1);
 
         f.trackBarKey(Qt::Key_End);
         QCOMPARE(f.answerer.texts(), QStringList {});
-        QCOMPARE(f.form->TrackBar->Position(), testing::LargestFile::size - 15);
+        QCOMPARE(f.trackBarPosition(), testing::LargestFile::size - 15);
         QStringList last {QStringLiteral("7FFFFFFFFFFFFFF0h")};
         for (int col = 1; col <= 15; ++col)
             last << QStringLiteral("00");
@@ -573,9 +573,9 @@ private slots:
         QCOMPARE(f.cell(17, 16), QString());
 
         f.clickCell(15, 1);
-        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("Выделен байт 7FFFFFFFFFFFFFFEh"));
+        QCOMPARE(f.selectLabel()->text(), QStringLiteral("Выделен байт 7FFFFFFFFFFFFFFEh"));
         f.clickCell(17, 16);
-        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("Выделен байт 80000000000000F0h"));
+        QCOMPARE(f.selectLabel()->text(), QStringLiteral("Выделен байт 80000000000000F0h"));
 
         f.trackBarKey(Qt::Key_PageUp);
         QCOMPARE(f.cell(0, 1), QStringLiteral("7FFFFFFFFFFFFFD0h"));
@@ -590,16 +590,16 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("file4k.bin"), countingAscii(4096));
         QVERIFY(QFile::resize(path, 0));
-        tesmira::TrackBar *bar = f.form->TrackBar;
+        tesmira::TrackBar *bar = f.trackBar();
         const QPoint thumb(bar->width() / 2, 12);
         QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() / 2));
         QCOMPARE(f.answerer.texts().value(0), QStringLiteral("Read beyond end of file."));
         const qsizetype shown = f.answerer.boxes.size();
-        const qint64 position = bar->Position();
+        const qint64 position = bar->range().Position();
 
         QTest::mouseMove(bar, QPoint(thumb.x(), bar->height() - 5));
-        QCOMPARE(bar->Position(), position);
+        QCOMPARE(bar->range().Position(), position);
         QCOMPARE(f.answerer.boxes.size(), shown);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.x(), bar->height() - 5));
     }

@@ -129,11 +129,11 @@ QMimeData *carried(Carried what, FormFixture &f)
 }
 
 // The middle of the grid's cell at `col`, `row`, in the window's coordinates.
-QPoint overCell(const tesmira::TMainForm &form, int col, int row)
+QPoint overCell(const testing::FormFixture &f, int col, int row)
 {
-    const tesmira::StringGrid &grid = *form.StringGrid;
+    const tesmira::StringGrid &grid = *f.grid();
     const QRect cell = grid.visualRect(grid.model()->index(row, col));
-    return grid.viewport()->mapTo(&form, cell.center());
+    return grid.viewport()->mapTo(f.form.get(), cell.center());
 }
 
 // A drag entering the window at `place` and moving there, then dropped when the window accepted
@@ -193,11 +193,11 @@ private slots:
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Тесмира"));
         TESMIRA_TRY_COMPARE(f.form->accessibleName(), openedCaption(path, 300));
         QCOMPARE(f.page(), shownLetters(300));
-        QVERIFY(f.form->TrackBar->isEnabled());
-        QCOMPARE(f.form->TrackBar->Max(), 299);
-        QCOMPARE(f.form->TrackBar->Position(), 0);
-        QCOMPARE(f.form->TrackBar->PageSize(), 32);
-        QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(path));
+        QVERIFY(f.trackBar()->isEnabled());
+        QCOMPARE(f.trackBarMax(), 299);
+        QCOMPARE(f.trackBarPosition(), 0);
+        QCOMPARE(f.trackBar()->PageSize(), 32);
+        QCOMPARE(f.openDialog()->FileName, QDir::toNativeSeparators(path));
         QCOMPARE(f.answerer.texts(), QStringList());
     }
 
@@ -283,16 +283,16 @@ private slots:
         const QByteArray textName = folder + "/\xEF\xBF\xBD.bin";
         makeFileNamed(ownName, letters(30));
         makeFileNamed(textName, letters(50));
-        f.form->OpenDialog->FileName = f.path(QStringLiteral("earlier.bin"));
+        f.openDialog()->FileName = f.path(QStringLiteral("earlier.bin"));
 
         tesmira::openSoon(*f.form, native(ownName));
         TESMIRA_TRY_COMPARE(
             f.form->accessibleName(),
             QStringLiteral("Открыт файл %1/<0xFF>.bin размер 30 байт").arg(f.folder.path()));
         QVERIFY(f.form->windowTitle().endsWith(QStringLiteral(" размер 30 байт")));
-        QCOMPARE(f.form->OpenDialog->FileName, QString());
+        QCOMPARE(f.openDialog()->FileName, QString());
         f.typeInto(1, 1, QStringLiteral("7A"));
-        f.form->WriteByteButton->click();
+        f.writeByteButton()->click();
         QCOMPARE(f.answerer.texts(), QStringList());
         QCOMPARE(bytesOf(ownName).left(2), QByteArray("zB"));
         QCOMPARE(bytesOf(textName), letters(50));
@@ -327,7 +327,7 @@ private slots:
         const auto page = f.page();
         const std::unique_ptr<QMimeData> data(carried(what, f));
 
-        const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(*f.form, 3, 2),
+        const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(f, 3, 2),
                                                 Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
         QCOMPARE(outcome.enterAccepted, taken);
         QCOMPARE(outcome.dropAccepted, taken);
@@ -339,8 +339,8 @@ private slots:
             TESMIRA_TRY_COMPARE(f.form->accessibleName(),
                                 openedCaption(f.path("dropped.bin"), 300));
             QCOMPARE(f.page(), shownLetters(300));
-            QCOMPARE(f.form->TrackBar->Max(), 299);
-            QCOMPARE(f.form->OpenDialog->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
+            QCOMPARE(f.trackBarMax(), 299);
+            QCOMPARE(f.openDialog()->FileName, QDir::toNativeSeparators(f.path("dropped.bin")));
         } else {
             QCOMPARE(f.form->accessibleName(), openedCaption(first, 40));
             QCOMPARE(f.page(), page);
@@ -393,7 +393,7 @@ private slots:
         const AddressList data(QByteArray(addresses).replace("%1", folder.toPercentEncoding("/")));
 
         const DropOutcome outcome
-            = dragAndDrop(*f.form, data, overCell(*f.form, 2, 2), Qt::CopyAction | Qt::LinkAction);
+            = dragAndDrop(*f.form, data, overCell(f, 2, 2), Qt::CopyAction | Qt::LinkAction);
         QCOMPARE(outcome.dropAccepted, !opened.isEmpty());
         if (opened.isEmpty()) {
             QTest::qWait(50);
@@ -431,7 +431,7 @@ private slots:
         tesmira::acceptFileDrops(*f.form);
         const std::unique_ptr<QMimeData> data(carried(Carried::OneFile, f));
         const DropOutcome outcome
-            = dragAndDrop(*f.form, *data, overCell(*f.form, 1, 1), Qt::DropActions(offered));
+            = dragAndDrop(*f.form, *data, overCell(f, 1, 1), Qt::DropActions(offered));
         QCOMPARE(outcome.dropAccepted, action != Qt::IgnoreAction);
         if (outcome.dropAccepted)
             QCOMPARE(int(outcome.action), action);
@@ -454,8 +454,7 @@ private slots:
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor != nullptr);
         const std::unique_ptr<QMimeData> data(carried(Carried::OneFile, f));
-        const DropOutcome outcome
-            = dragAndDrop(*f.form, *data, overCell(*f.form, 3, 2), Qt::CopyAction);
+        const DropOutcome outcome = dragAndDrop(*f.form, *data, overCell(f, 3, 2), Qt::CopyAction);
         QVERIFY(outcome.dropAccepted);
         QCOMPARE(editor->text(), QStringLiteral("7"));
         TESMIRA_TRY_COMPARE(f.form->accessibleName(), openedCaption(f.path("dropped.bin"), 300));

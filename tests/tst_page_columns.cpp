@@ -33,8 +33,8 @@ constexpr int textColumn = 17;
 // room for may instead be drawn narrowed, filling the cell, but never simply cut.
 void checkDrawnWhole(const StringGrid &grid, int col, int row, bool mayNarrow)
 {
-    const QString text
-        = col == textColumn ? tesmira::drawnCharacters(grid.Cells(col, row)) : grid.Cells(col, row);
+    const QString text = col == textColumn ? tesmira::drawnCharacters(grid.cells().text(col, row))
+                                           : grid.cells().text(col, row);
     const QImage cell = testing::cellImage(grid, col, row);
     // Twice the cell's height, to see whether the text reaches below the cell.
     const QImage full = testing::fullText(grid, col, row, 2 * cell.height(), text);
@@ -117,9 +117,9 @@ void TestPageColumns::addressesDrawnWhole()
     const QString path = f.path(QStringLiteral("file.bin"));
     makeFile(path, size, "a");
     f.open(path);
-    f.form->TrackBar->setPosition(position);
-    const StringGrid &grid = *f.form->StringGrid;
-    QCOMPARE(grid.Cells(0, 1), firstAddress);
+    f.moveTrackBarTo(position);
+    const StringGrid &grid = *f.grid();
+    QCOMPARE(grid.cells().text(0, 1), firstAddress);
     for (int row = 1; row < StringGrid::RowCount && !QTest::currentTestFailed(); ++row)
         checkDrawnWhole(grid, 0, row, false);
     checkAllColumnsVisible(grid);
@@ -165,8 +165,8 @@ void TestPageColumns::rowTextsDrawnWhole()
     const QString path = f.path(QStringLiteral("file.bin"));
     makeFile(path, size, row);
     f.open(path);
-    const StringGrid &grid = *f.form->StringGrid;
-    QCOMPARE(grid.Cells(textColumn, 1).size(), 16);
+    const StringGrid &grid = *f.grid();
+    QCOMPARE(grid.cells().text(textColumn, 1).size(), 16);
     checkDrawnWhole(grid, textColumn, 1, mayNarrow);
     checkAllColumnsVisible(grid);
 }
@@ -176,7 +176,7 @@ void TestPageColumns::rowTextsDrawnWhole()
 void TestPageColumns::widthsOnlyAsFarAsNeeded()
 {
     FormFixture f;
-    StringGrid &grid = *f.form->StringGrid;
+    StringGrid &grid = *f.grid();
     if (QFontMetrics(grid.font()).height() != 13)
         QSKIP("The window's font is not the one the widths were designed for.");
     f.openFile(QStringLiteral("small.bin"), "abc");
@@ -225,10 +225,11 @@ void TestPageColumns::rowsOfEveryCharacterFit()
         font.setFamily(family);
         font.setStyleHint(QFont::TypeWriter);
     }
+    tesmira::PageCells cells;
     QWidget window;
     window.setFont(font);
     window.resize(1900, 1000);
-    auto &grid = *new StringGrid(&window);
+    auto &grid = *new StringGrid(cells, &window);
     grid.setGeometry(0, 0, 1900, 1000);
     for (int col = 0; col < StringGrid::ColCount; ++col)
         grid.setColWidths(col, col == 0 ? 60 : col == textColumn ? 142 : 30);
@@ -244,10 +245,10 @@ void TestPageColumns::rowsOfEveryCharacterFit()
     for (int first = 0; first <= 0xFF; first += 16) {
         for (int row = 1; row < StringGrid::RowCount; ++row) {
             const auto byte = static_cast<std::uint8_t>(first + row - 1);
-            grid.setCells(textColumn, row, QString(16, tesmira::characterOfByte(byte)));
+            grid.cells().setText(textColumn, row, QString(16, tesmira::characterOfByte(byte)));
         }
         for (int row = 1; row < StringGrid::RowCount; ++row) {
-            const QString text = tesmira::drawnCharacters(grid.Cells(textColumn, row));
+            const QString text = tesmira::drawnCharacters(grid.cells().text(textColumn, row));
             const QImage full
                 = testing::fullText(grid, textColumn, row, 2 * grid.RowHeights(row), text);
             const int right = inkRight(full, background);
@@ -295,11 +296,12 @@ void TestPageColumns::largestAddresses()
     QFETCH(bool, allVisible);
 
     FormFixture f;
+    tesmira::PageCells cells;
     QWidget window;
     window.setFont(f.form->font());
     window.resize(f.form->centralWidget()->size());
-    auto &grid = *new StringGrid(&window);
-    grid.setGeometry(f.form->StringGrid->geometry());
+    auto &grid = *new StringGrid(cells, &window);
+    grid.setGeometry(f.grid()->geometry());
     for (int col = 0; col < StringGrid::ColCount; ++col)
         grid.setColWidths(col, col == 0 ? 60 : col == textColumn ? 142 : 30);
     tesmira::PageColumns columns(grid);
@@ -308,8 +310,8 @@ void TestPageColumns::largestAddresses()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const std::uint64_t largest = (lastOffset < 0 ? 0 : std::uint64_t(lastOffset)) / 16 * 16 + 0xF0;
-    grid.setCells(0, 2, tesmira::widestAddressText(grid.font(), largest));
-    grid.setCells(0, 3, tesmira::offsetText(largest));
+    grid.cells().setText(0, 2, tesmira::widestAddressText(grid.font(), largest));
+    grid.cells().setText(0, 3, tesmira::offsetText(largest));
     checkDrawnWhole(grid, 0, 2, false);
     checkDrawnWhole(grid, 0, 3, false);
     if (allVisible || QGuiApplication::primaryScreen()->logicalDotsPerInch() > 96)
@@ -336,7 +338,7 @@ void TestPageColumns::widestAddressText()
     QFETCH(quint64, largest);
 
     FormFixture f;
-    const QFont font = f.form->StringGrid->font();
+    const QFont font = f.grid()->font();
     const QString widest = tesmira::widestAddressText(font, largest);
     QVERIFY(widest.endsWith(QLatin1String("0h")));
     bool isNumber = false;

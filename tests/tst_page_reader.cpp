@@ -1,6 +1,7 @@
 // Reading a page of the open file into the grid's texts, without a window.
 
 #include "datafile/data_file.hpp"
+#include "page/page_model.hpp"
 #include "view/native_file_name.hpp"
 #include "view/page_reader.hpp"
 
@@ -19,32 +20,39 @@ namespace {
 
 using Cell = std::pair<int, int>; // (col, row)
 
-// What the reader handed over: the texts by cell, and whether each came after the positioning.
+// What the reader filled in: the texts by cell, the cells it marked as past the end, whether the
+// rows came to stand for the page, and the order of it all.
 struct ReadPage
 {
     std::map<Cell, QString> texts;
-    QStringList order; // "positioned", then "col,row" for each cell in the order handed over
+    std::map<Cell, bool> pastTheEnd;
+    bool ofOpenFile = false;
+    QStringList order; // "positioned", then "col,row" for each cell in the order filled
 };
 
 ReadPage read(tesmira::DataFile &file, tesmira::FileOffset pageStart, std::int64_t lastOffset,
               bool *failed = nullptr)
 {
+    tesmira::PageModel model;
+    model.range().setMax(lastOffset);
+    model.range().setPosition(static_cast<std::int64_t>(pageStart));
     ReadPage page;
-    const tesmira::PageSink sink {
-        .positioned = [&] { page.order << QStringLiteral("positioned"); },
-        .cell =
-            [&](int col, int row, const QString &text) {
-                page.texts[{col, row}] = text;
-                page.order << QStringLiteral("%1,%2").arg(col).arg(row);
-            },
+    model.cells().OnChange = [&](int col, int row, tesmira::PageCells::Change change) {
+        QCOMPARE(change, tesmira::PageCells::Change::Program);
+        if (page.order.isEmpty() && model.ofOpenFile())
+            page.order << QStringLiteral("positioned");
+        page.texts[{col, row}] = model.cells().text(col, row);
+        page.pastTheEnd[{col, row}] = model.cells().pastTheEnd(col, row);
+        page.order << QStringLiteral("%1,%2").arg(col).arg(row);
     };
     try {
-        tesmira::readPage(file, pageStart, lastOffset, sink);
+        tesmira::readPage(file, model);
     } catch (const tesmira::EInOutError &) {
         if (!failed)
             throw;
         *failed = true;
     }
+    page.ofOpenFile = model.ofOpenFile();
     return page;
 }
 
@@ -219,6 +227,9 @@ private slots:
         for (int col = 0; col < 18; ++col)
             shown << page.texts.at({col, row});
         QCOMPARE(shown, texts);
+        // The blanks, and only they, stand for bytes past the end.
+        for (int col = 0; col < 18; ++col)
+            QCOMPARE(page.pastTheEnd.at({col, row}), texts[col] == QStringLiteral(" "));
     }
 
     // The order the grid is filled in: the positioning first, then row by row the address, the
@@ -245,6 +256,7 @@ private slots:
         const ReadPage page = read(file, 0, 100, &failed);
         QVERIFY(failed);
         QVERIFY(page.order.isEmpty());
+        QVERIFY(!page.ofOpenFile);
     }
 
 #ifndef _WIN32
@@ -277,6 +289,7 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(page.order.isEmpty() ? QString() : page.order.constLast(),
                  lastCell.isEmpty() ? QString() : lastCell);
+        QCOMPARE(page.ofOpenFile, !lastCell.isEmpty());
         if (!lastCell.isEmpty())
             QCOMPARE(page.texts.at({0, 1}), QStringLiteral("000020h"));
     }

@@ -19,7 +19,7 @@ const QStringList columnHeaders {"Адрес", "0", "1", "2", "3", "4", "5", "6"
 
 QAccessibleTableInterface *gridTable(const FormFixture &f)
 {
-    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.form->StringGrid);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.grid());
     return grid ? grid->tableInterface() : nullptr;
 }
 
@@ -89,8 +89,8 @@ private slots:
     void gridAndTrackBarAreNamed()
     {
         FormFixture f;
-        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.form->StringGrid);
-        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.form->TrackBar);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(f.grid());
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.trackBar());
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Страница файла"));
         QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Положение в файле"));
         QCOMPARE(bar->role(), QAccessible::Slider);
@@ -167,7 +167,7 @@ private slots:
     void trackBarGivesThePageAddress()
     {
         FormFixture f;
-        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.form->TrackBar);
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f.trackBar());
         QCOMPARE(bar->text(QAccessible::Description), QString());
         testing::makeSparseFile(f.path(QStringLiteral("big.bin")), 0x1'0000'0100, 'a', 'z');
         f.open(f.path(QStringLiteral("big.bin")));
@@ -225,7 +225,7 @@ private slots:
     {
         FormFixture f;
         QAccessibleInterface *editor
-            = QAccessible::queryAccessibleInterface(f.form->StringGrid->InplaceEditor());
+            = QAccessible::queryAccessibleInterface(f.grid()->InplaceEditor());
         QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("Новое значение байта"));
     }
 
@@ -256,7 +256,7 @@ private slots:
         const QString path = f.openFile(QStringLiteral("a.bin"), testing::countingBytes(1000));
         f.trackBarKey(Qt::Key_PageDown);
         heard.take();
-        tesmira::StringGrid *grid = f.form->StringGrid;
+        tesmira::StringGrid *grid = f.grid();
         grid->setFocus();
         QCOMPARE(heard.take(), QStringList {QStringLiteral("20, столбец 0, строка 000020h")});
 
@@ -278,16 +278,16 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(heard.take(), QStringList {QStringLiteral("41, столбец 1, строка 000030h")});
 
-        f.form->WriteByteButton->setFocus();
+        f.writeByteButton()->setFocus();
         heard.take();
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(heard.take(), QStringList {QStringLiteral("41, столбец 1, строка 000030h")});
         QCOMPARE(testing::readBytes(path).at(0x31), '\x41');
 
         f.typeInto(3, 3, QStringLiteral("7F"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         heard.take();
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(heard.take(), QStringList {QStringLiteral("7F, столбец 2, строка 000040h")});
         QCOMPARE(testing::readBytes(path).at(0x42), '\x7F');
     }
@@ -298,7 +298,7 @@ private slots:
         FormFixture f;
         Heard heard;
         heard.take();
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 103.")});
         const QStringList spoken = heard.take();
         for (const QString &text : spoken)

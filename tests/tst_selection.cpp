@@ -43,10 +43,10 @@ private slots:
         QFETCH(QString, label);
         FormFixture f;
         f.openFile(QStringLiteral("file8k.bin"), testing::countingBytes(0x1F80));
-        f.form->TrackBar->setPosition(pageStart);
+        f.moveTrackBarTo(pageStart);
         f.clickCell(col, row);
-        QCOMPARE(f.form->SelectLabel->text(), selected + label);
-        QCOMPARE(f.form->EditByteLabel->text(), QStringLiteral("EditByteLabel"));
+        QCOMPARE(f.selectLabel()->text(), selected + label);
+        QCOMPARE(f.editByteLabel()->text(), QStringLiteral("EditByteLabel"));
     }
 
     // Keys move the selection; the first cell is current from the start, so coming back to it
@@ -54,28 +54,28 @@ private slots:
     void keyboardSelection()
     {
         FormFixture f;
-        QTest::keyClick(f.form->StringGrid, Qt::Key_Right);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000001h"));
-        QTest::keyClick(f.form->StringGrid, Qt::Key_End);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000010h"));
-        QTest::keyClick(f.form->StringGrid, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000100h"));
-        QTest::keyClick(f.form->StringGrid, Qt::Key_Home, Qt::ControlModifier);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000000h"));
+        QTest::keyClick(f.grid(), Qt::Key_Right);
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000001h"));
+        QTest::keyClick(f.grid(), Qt::Key_End);
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000010h"));
+        QTest::keyClick(f.grid(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000100h"));
+        QTest::keyClick(f.grid(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000000h"));
     }
 
     // Before any file is open the page start is 0 and the cells are empty.
     void selectionBeforeAnyFile()
     {
         FormFixture f;
-        const QPoint labelPlace = f.form->SelectLabel->pos();
-        const int labelWidth = f.form->SelectLabel->width();
+        const QPoint labelPlace = f.selectLabel()->pos();
+        const int labelWidth = f.selectLabel()->width();
         f.clickCell(4, 2);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000013h"));
-        QCOMPARE(f.form->SelectLabel->pos(), labelPlace);
-        QVERIFY(f.form->SelectLabel->width() > labelWidth);
-        QTest::keyClick(f.form->StringGrid, Qt::Key_Return);
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("00h"));
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000013h"));
+        QCOMPARE(f.selectLabel()->pos(), labelPlace);
+        QVERIFY(f.selectLabel()->width() > labelWidth);
+        QTest::keyClick(f.grid(), Qt::Key_Return);
+        QCOMPARE(f.editByteLabel()->text(), newValue + QStringLiteral("00h"));
     }
 
     void pagingKeepsTheSelection()
@@ -83,19 +83,19 @@ private slots:
         FormFixture f;
         f.openFile(QStringLiteral("file4k.bin"), testing::countingBytes(4096));
         f.clickCell(3, 2);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000012h"));
         f.trackBarKey(Qt::Key_PageDown);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
-        QCOMPARE(f.form->StringGrid->Col(), 3);
-        QCOMPARE(f.form->StringGrid->Row(), 2);
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000012h"));
+        QCOMPARE(f.grid()->Col(), 3);
+        QCOMPARE(f.grid()->Row(), 2);
 
         // A click on the current cell opens the editor and selects nothing.
         f.clickCell(3, 2);
-        QVERIFY(f.form->StringGrid->EditorMode());
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000012h"));
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("32h"));
+        QVERIFY(f.grid()->EditorMode());
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000012h"));
+        QCOMPARE(f.editByteLabel()->text(), newValue + QStringLiteral("32h"));
         f.clickCell(4, 2);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000033h"));
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000033h"));
     }
 
     // Typing over a cell: (keys, the cell's text, the label's byte).
@@ -139,8 +139,8 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
         }
         QCOMPARE(f.cell(6, 1), text);
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + byte);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000005h"));
+        QCOMPARE(f.editByteLabel()->text(), newValue + byte);
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000005h"));
     }
 
     // After typing into a cell and pressing Down, the labels name the cell below and the value
@@ -151,9 +151,9 @@ private slots:
         f.openFile(QStringLiteral("file4k.bin"), testing::countingBytes(4096));
         f.typeInto(2, 1, QStringLiteral("7e"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QVERIFY(!f.form->StringGrid->EditorMode());
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("000011h"));
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("7Eh"));
+        QVERIFY(!f.grid()->EditorMode());
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("000011h"));
+        QCOMPARE(f.editByteLabel()->text(), newValue + QStringLiteral("7Eh"));
         QCOMPARE(f.cell(2, 1), QStringLiteral("7e"));
     }
 
@@ -177,8 +177,8 @@ private slots:
         const QByteArray bytes = QByteArray("ABC") + QByteArray(13, 'x') + QByteArray("zz");
         f.openFile(QStringLiteral("text.bin"), row == 1 ? QByteArray("ABC") : bytes);
         f.clickCell(col, row);
-        QTest::keyClick(f.form->StringGrid, Qt::Key_F2);
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + byte);
+        QTest::keyClick(f.grid(), Qt::Key_F2);
+        QCOMPARE(f.editByteLabel()->text(), newValue + byte);
     }
 
     // The Open command from the menu while a cell is being edited refills the editor.
@@ -187,15 +187,15 @@ private slots:
         FormFixture f;
         f.openFile(QStringLiteral("first.bin"), QByteArray(16, '\x11'));
         f.typeInto(1, 1, QStringLiteral("9"));
-        QVERIFY(f.form->StringGrid->EditorMode());
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("09h"));
+        QVERIFY(f.grid()->EditorMode());
+        QCOMPARE(f.editByteLabel()->text(), newValue + QStringLiteral("09h"));
 
         f.openFile(QStringLiteral("second.bin"), QByteArray(16, '\x5A'));
         QVERIFY(f.answerer.boxes.isEmpty());
-        QVERIFY(f.form->StringGrid->EditorMode());
-        QCOMPARE(f.form->StringGrid->InplaceEditor()->text(), QStringLiteral("5A"));
-        QCOMPARE(f.form->EditByteLabel->text(), newValue + QStringLiteral("5Ah"));
-        QCOMPARE(f.form->SelectLabel->text(), QStringLiteral("SelectLabel"));
+        QVERIFY(f.grid()->EditorMode());
+        QCOMPARE(f.grid()->InplaceEditor()->text(), QStringLiteral("5A"));
+        QCOMPARE(f.editByteLabel()->text(), newValue + QStringLiteral("5Ah"));
+        QCOMPARE(f.selectLabel()->text(), QStringLiteral("SelectLabel"));
     }
 
     // Offsets beyond 4 GiB are shown whole.
@@ -207,7 +207,7 @@ private slots:
         f.open(path);
         f.trackBarKey(Qt::Key_End);
         f.clickCell(16, 1);
-        QCOMPARE(f.form->SelectLabel->text(), selected + QStringLiteral("13FFFFFFFh"));
+        QCOMPARE(f.selectLabel()->text(), selected + QStringLiteral("13FFFFFFFh"));
     }
 };
 

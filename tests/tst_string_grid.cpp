@@ -1,5 +1,6 @@
 #include "widgets/grid/string_grid.hpp"
 
+#include "page/page_cells.hpp"
 #include "widgets/error_box.hpp"
 #include "widgets/guarded.hpp"
 
@@ -66,6 +67,7 @@ private slots:
     void keysMoveCurrentCell();
     void otherKeysChangeNothing_data();
     void otherKeysChangeNothing();
+    void keysBypassInputMethods();
     void shiftStretchesHighlightedRange();
     void refusedSelectionKeepsCell();
     void clickSelectsCellOrOpensEditor_data();
@@ -116,6 +118,8 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
     void goTo(int col, int row);
     void openEditorOn(int col, int row, const QString &text);
 
+    // The cells the grid shows, new for each test, and the window that holds the grid.
+    std::unique_ptr<tesmira::PageCells> m_cells;
     std::unique_ptr<QWidget> m_window;
     StringGrid *m_grid = nullptr;
     QPushButton *m_button = nullptr;
@@ -124,9 +128,10 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
 
 void TestStringGrid::init()
 {
+    m_cells = std::make_unique<tesmira::PageCells>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(869, 582);
-    m_grid = new StringGrid(m_window.get());
+    m_grid = new StringGrid(*m_cells, m_window.get());
     m_grid->setGeometry(80, 8, 767, 441);
     m_button = new QPushButton(QStringLiteral("Write"), m_window.get());
     m_button->setGeometry(80, 520, 161, 25);
@@ -157,6 +162,7 @@ void TestStringGrid::cleanup()
     g_boxesOpenedInsidePaint.clear();
     g_boxOwner = nullptr;
     m_window.reset();
+    m_cells.reset();
 }
 
 QPoint TestStringGrid::cellCenter(int col, int row) const
@@ -231,7 +237,7 @@ void TestStringGrid::goTo(int col, int row)
 
 void TestStringGrid::openEditorOn(int col, int row, const QString &text)
 {
-    m_grid->setCells(col, row, text);
+    m_cells->setText(col, row, text);
     goTo(col, row);
     pressKey(Qt::Key_Return);
     QVERIFY(m_grid->EditorMode());
@@ -246,7 +252,7 @@ void TestStringGrid::startsOnFirstCellAtDesignSizes()
     QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(1, 1));
     QVERIFY(!m_grid->EditorMode());
     QVERIFY(!m_grid->InplaceEditor()->isVisible());
-    QCOMPARE(m_grid->Cells(1, 1), QString());
+    QCOMPARE(m_cells->text(1, 1), QString());
     QCOMPARE(m_grid->ColWidths(0), 60);
     QCOMPARE(m_grid->ColWidths(1), 30);
     QCOMPARE(m_grid->ColWidths(17), 60);
@@ -280,10 +286,10 @@ void TestStringGrid::startsOnFirstCellAtDesignSizes()
 
 void TestStringGrid::cellsOutsideGridThrow()
 {
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(18, 1));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Cells(1, 17));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->Edited(18, 1));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setCells(-1, 0, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_cells->text(18, 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_cells->text(1, 17));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_cells->typed(18, 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_cells->setText(-1, 0, QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, (void)m_grid->ColWidths(18));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setColWidths(-1, 10));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, m_grid->setDrawnText(18, {}));
@@ -294,22 +300,22 @@ void TestStringGrid::cellsOutsideGridThrow()
 
 void TestStringGrid::textDrawnInOneLineInsideCell()
 {
-    m_grid->setCells(3, 3, QStringLiteral("W"));
+    m_cells->setText(3, 3, QStringLiteral("W"));
     const QRect ink = inkBounds(3, 3);
     QVERIFY(!ink.isEmpty());
     QVERIFY2(ink.left() >= 2 && ink.left() <= 3, qPrintable(QString::number(ink.left())));
     QVERIFY(ink.top() >= 2);
 
     // A text wider than its cell stops at the cell's edge.
-    m_grid->setCells(3, 3, QString(40, QLatin1Char('W')));
+    m_cells->setText(3, 3, QString(40, QLatin1Char('W')));
     QVERIFY(inkBounds(3, 3).right() >= 28);
     QVERIFY(inkBounds(4, 3).isEmpty());
-    m_grid->setCells(0, 4, QString(40, QLatin1Char('W')));
+    m_cells->setText(0, 4, QString(40, QLatin1Char('W')));
     QVERIFY(!inkBounds(0, 4).isEmpty());
     QVERIFY(inkBounds(1, 4).isEmpty());
 
     // Past the last column lies empty area, which no text reaches either.
-    m_grid->setCells(17, 5, QString(40, QLatin1Char('W')));
+    m_cells->setText(17, 5, QString(40, QLatin1Char('W')));
     const QRect lastCell = m_grid->visualRect(m_grid->model()->index(5, 17));
     const QImage image = m_grid->viewport()->grab().toImage();
     const QColor empty = image.pixelColor(image.width() - 1, lastCell.center().y());
@@ -317,13 +323,13 @@ void TestStringGrid::textDrawnInOneLineInsideCell()
         QCOMPARE(image.pixelColor(x, lastCell.center().y()), empty);
 
     // One line: a line break shows as a blank.
-    m_grid->setCells(5, 5, QStringLiteral("W\nW"));
-    m_grid->setCells(6, 5, QStringLiteral("W W"));
+    m_cells->setText(5, 5, QStringLiteral("W\nW"));
+    m_cells->setText(6, 5, QStringLiteral("W W"));
     QCOMPARE(inkBounds(5, 5), inkBounds(6, 5));
 
     m_grid->setDrawnText(3, [](const QString &) { return QString(); });
     QVERIFY(inkBounds(3, 3).isEmpty());
-    QCOMPARE(m_grid->Cells(3, 3), QString(40, QLatin1Char('W')));
+    QCOMPARE(m_cells->text(3, 3), QString(40, QLatin1Char('W')));
     m_grid->setDrawnText(3, {});
     QVERIFY(!inkBounds(3, 3).isEmpty());
 }
@@ -425,15 +431,35 @@ void TestStringGrid::otherKeysChangeNothing()
     QFETCH(QString, text);
     QFETCH(int, modifiers);
 
-    m_grid->setCells(2, 2, QStringLiteral("3A"));
+    m_cells->setText(2, 2, QStringLiteral("3A"));
     goTo(2, 2);
     QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
     QVERIFY(m_events.isEmpty());
     QVERIFY(!m_grid->EditorMode());
     QVERIFY(m_grid->hasFocus());
-    QCOMPARE(m_grid->Cells(2, 2), QStringLiteral("3A"));
+    QCOMPARE(m_cells->text(2, 2), QStringLiteral("3A"));
     QCOMPARE(m_grid->Col(), 2);
     QCOMPARE(m_grid->Row(), 2);
+}
+
+// A key typed on the grid reaches it as a key press, which opens the editor, whatever input method
+// the desktop runs: Qt would hand it to the input method over an editable cell, and the grid would
+// never see it. The editor itself takes the input method's text.
+void TestStringGrid::keysBypassInputMethods()
+{
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
+    pressKey(Qt::Key_Right);
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
+    m_button->setFocus();
+    m_grid->setFocus();
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
+    pressKey(Qt::Key_Return);
+    QVERIFY(m_grid->InplaceEditor()->testAttribute(Qt::WA_InputMethodEnabled));
+    // Once the editor has opened and closed again, too.
+    pressKey(Qt::Key_Return);
+    QVERIFY(!m_grid->EditorMode());
+    pressKey(Qt::Key_Down);
+    QVERIFY(!m_grid->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void TestStringGrid::shiftStretchesHighlightedRange()
@@ -511,7 +537,7 @@ void TestStringGrid::clickSelectsCellOrOpensEditor()
     QFETCH(int, newRow);
     QFETCH(bool, editing);
 
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_cells->setText(1, 1, QStringLiteral("3A"));
     const QPoint pos = col < StringGrid::ColCount ? cellCenter(col, row) : QPoint(730, 100);
     QTest::mouseClick(m_grid->viewport(), Qt::MouseButton(button), Qt::NoModifier, pos);
     QCOMPARE(m_events, events);
@@ -542,7 +568,7 @@ void TestStringGrid::dragStretchesNoRange()
 
 void TestStringGrid::doubleClickOnCurrentCellOpensEditor()
 {
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_cells->setText(1, 1, QStringLiteral("3A"));
     QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(1, 1));
     QCOMPARE(m_events, QStringList {"Get 1,1 3A"});
     QVERIFY(m_grid->EditorMode());
@@ -614,7 +640,7 @@ void TestStringGrid::editingKeysOpenEditor()
     QFETCH(int, caret);
     QFETCH(QString, thenTyping1);
 
-    m_grid->setCells(3, 2, QStringLiteral("3A"));
+    m_cells->setText(3, 2, QStringLiteral("3A"));
     goTo(3, 2);
     QTest::sendKeyEvent(QTest::Click, m_grid, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_events, events);
@@ -626,11 +652,11 @@ void TestStringGrid::editingKeysOpenEditor()
     QCOMPARE(editor->text(), shown);
     QCOMPARE(editor->selectedText(), selected);
     QCOMPARE(editor->cursorPosition(), caret);
-    QCOMPARE(m_grid->Cells(3, 2), events.size() > 1 ? shown : QStringLiteral("3A"));
+    QCOMPARE(m_cells->text(3, 2), events.size() > 1 ? shown : QStringLiteral("3A"));
 
     type(QStringLiteral("1"));
     QCOMPARE(m_events, events + QStringList {"Set 3,2 " + thenTyping1});
-    QCOMPARE(m_grid->Cells(3, 2), thenTyping1);
+    QCOMPARE(m_cells->text(3, 2), thenTyping1);
     QCOMPARE(editor->text(), thenTyping1);
 }
 
@@ -674,7 +700,7 @@ void TestStringGrid::closingOrder()
     QFETCH(int, newCol);
     QFETCH(int, newRow);
 
-    m_grid->setCells(2, 5, QStringLiteral("3A"));
+    m_cells->setText(2, 5, QStringLiteral("3A"));
     goTo(2, 5);
     if (typed.isEmpty())
         pressKey(Qt::Key_Return);
@@ -713,7 +739,7 @@ void TestStringGrid::closingOrder()
     QVERIFY(m_grid->hasFocus());
     QCOMPARE(m_grid->Col(), newCol);
     QCOMPARE(m_grid->Row(), newRow);
-    QCOMPARE(m_grid->Cells(2, 5), typed.isEmpty() ? QStringLiteral("3A") : typed);
+    QCOMPARE(m_cells->text(2, 5), typed.isEmpty() ? QStringLiteral("3A") : typed);
 }
 
 // Where the focus can go while the editor is open on (2, 2): to another control of the window,
@@ -847,7 +873,7 @@ void TestStringGrid::focusLeavingEditor()
 
 void TestStringGrid::getEditTextChangesEditorValue()
 {
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_cells->setText(1, 1, QStringLiteral("3A"));
     m_grid->OnGetEditText = [this](int col, int row, QString &value) {
         m_events << QStringLiteral("Get %1,%2 %3").arg(col).arg(row).arg(value);
         value = QStringLiteral("7F");
@@ -855,15 +881,15 @@ void TestStringGrid::getEditTextChangesEditorValue()
     pressKey(Qt::Key_F2);
     QCOMPARE(m_events, QStringList {"Get 1,1 3A"});
     QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("7F"));
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("3A"));
+    QCOMPARE(m_cells->text(1, 1), QStringLiteral("3A"));
     pressKey(Qt::Key_Return);
     QCOMPARE(m_events, QStringList({"Get 1,1 3A", "Set 1,1 7F"}));
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("7F"));
+    QCOMPARE(m_cells->text(1, 1), QStringLiteral("7F"));
 }
 
 void TestStringGrid::escapeKeepsEditing()
 {
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_cells->setText(1, 1, QStringLiteral("3A"));
     type(QStringLiteral("4"));
     m_events.clear();
     int windowEscapes = 0;
@@ -874,7 +900,7 @@ void TestStringGrid::escapeKeepsEditing()
     QVERIFY(m_events.isEmpty());
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("4"));
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
+    QCOMPARE(m_cells->text(1, 1), QStringLiteral("4"));
     QCOMPARE(QApplication::focusWidget(), m_grid->InplaceEditor());
 }
 
@@ -899,7 +925,7 @@ void TestStringGrid::caretKeysMoveInsideEditor()
     QFETCH(int, modifiers);
     QFETCH(int, caret);
 
-    m_grid->setCells(5, 5, QStringLiteral("3AB"));
+    m_cells->setText(5, 5, QStringLiteral("3AB"));
     goTo(5, 5);
     pressKey(Qt::Key_F2);
     pressKey(Qt::Key_Left);
@@ -967,9 +993,9 @@ void TestStringGrid::settingEditedCellRefillsEditor()
     openEditorOn(3, 3, QStringLiteral("3A"));
     type(QStringLiteral("4"));
     m_events.clear();
-    m_grid->setCells(3, 3, QStringLiteral("5B"));
+    m_cells->setText(3, 3, QStringLiteral("5B"));
     QCOMPARE(m_events, QStringList {"Get 3,3 5B"});
-    QCOMPARE(m_grid->Cells(3, 3), QStringLiteral("5B"));
+    QCOMPARE(m_cells->text(3, 3), QStringLiteral("5B"));
     QLineEdit *editor = m_grid->InplaceEditor();
     QVERIFY(m_grid->EditorMode());
     QCOMPARE(editor->text(), QStringLiteral("5B"));
@@ -1008,8 +1034,8 @@ void TestStringGrid::editedMarks()
     QFETCH(bool, edited);
     QFETCH(QString, text);
 
-    m_grid->setCells(2, 2, QStringLiteral("3A"));
-    m_grid->setCells(3, 2, QStringLiteral("3B"));
+    m_cells->setText(2, 2, QStringLiteral("3A"));
+    m_cells->setText(3, 2, QStringLiteral("3B"));
     click(2, 2);
     pressKey(Qt::Key_F2);
     QVERIFY(m_grid->EditorMode());
@@ -1024,34 +1050,34 @@ void TestStringGrid::editedMarks()
         pressKey(Qt::Key_Return);
         break;
     case AfterTyping::ProgramSetsText:
-        m_grid->setCells(2, 2, QStringLiteral("5B"));
+        m_cells->setText(2, 2, QStringLiteral("5B"));
         pressKey(Qt::Key_Return);
         break;
     case AfterTyping::EditsCleared:
         pressKey(Qt::Key_Return);
-        m_grid->clearEdited();
+        m_cells->forgetTyped();
         break;
     }
-    QCOMPARE(m_grid->Cells(2, 2), text);
-    QCOMPARE(m_grid->Edited(2, 2), edited);
-    QVERIFY(!m_grid->Edited(3, 2));
-    QVERIFY(!m_grid->Edited(1, 1));
+    QCOMPARE(m_cells->text(2, 2), text);
+    QCOMPARE(m_cells->typed(2, 2), edited);
+    QVERIFY(!m_cells->typed(3, 2));
+    QVERIFY(!m_cells->typed(1, 1));
 }
 
 void TestStringGrid::settingOtherCellsRaisesNothing()
 {
-    m_grid->setCells(4, 4, QStringLiteral("12"));
-    m_grid->setCells(0, 3, QStringLiteral("000020h"));
-    m_grid->setCells(5, 0, QStringLiteral("4"));
+    m_cells->setText(4, 4, QStringLiteral("12"));
+    m_cells->setText(0, 3, QStringLiteral("000020h"));
+    m_cells->setText(5, 0, QStringLiteral("4"));
     QVERIFY(m_events.isEmpty());
-    QCOMPARE(m_grid->Cells(4, 4), QStringLiteral("12"));
-    QCOMPARE(m_grid->Cells(0, 3), QStringLiteral("000020h"));
-    QCOMPARE(m_grid->Cells(5, 0), QStringLiteral("4"));
+    QCOMPARE(m_cells->text(4, 4), QStringLiteral("12"));
+    QCOMPARE(m_cells->text(0, 3), QStringLiteral("000020h"));
+    QCOMPARE(m_cells->text(5, 0), QStringLiteral("4"));
     QCOMPARE(m_grid->Col(), 1);
     QCOMPARE(m_grid->Row(), 1);
 
     openEditorOn(1, 1, QStringLiteral("3A"));
-    m_grid->setCells(2, 1, QStringLiteral("FF"));
+    m_cells->setText(2, 1, QStringLiteral("FF"));
     QVERIFY(m_events.isEmpty());
     QCOMPARE(m_grid->InplaceEditor()->text(), QStringLiteral("3A"));
 }
@@ -1060,8 +1086,8 @@ void TestStringGrid::refillFailureReachesCaller()
 {
     openEditorOn(1, 1, QStringLiteral("3A"));
     m_grid->OnGetEditText = [](int, int, QString &) { throw std::runtime_error("read failed"); };
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_grid->setCells(1, 1, QStringLiteral("5B")));
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("5B"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_cells->setText(1, 1, QStringLiteral("5B")));
+    QCOMPARE(m_cells->text(1, 1), QStringLiteral("5B"));
     QVERIFY(g_shownFailures.isEmpty());
 }
 
@@ -1078,16 +1104,16 @@ void TestStringGrid::longTextsEditedWhole()
     QFETCH(int, length);
 
     const QString text(length, QLatin1Char('A'));
-    m_grid->setCells(1, 1, text);
-    QCOMPARE(m_grid->Cells(1, 1), text);
+    m_cells->setText(1, 1, text);
+    QCOMPARE(m_cells->text(1, 1), text);
     pressKey(Qt::Key_F2);
     QCOMPARE(m_grid->InplaceEditor()->text(), text);
     type(QStringLiteral("B"));
-    QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
+    QCOMPARE(m_cells->text(1, 1), text + QLatin1Char('B'));
     pressKey(Qt::Key_Return);
     QCOMPARE(m_events.size(), 3);
     QCOMPARE(m_events.last(), QStringLiteral("Set 1,1 ") + text + QLatin1Char('B'));
-    QCOMPARE(m_grid->Cells(1, 1), text + QLatin1Char('B'));
+    QCOMPARE(m_cells->text(1, 1), text + QLatin1Char('B'));
 }
 
 void TestStringGrid::drawnTextIsReadToScreenReader()
@@ -1100,8 +1126,8 @@ void TestStringGrid::drawnTextIsReadToScreenReader()
         return drawn;
     });
     const QString withControl = QStringLiteral("a\001b");
-    m_grid->setCells(17, 2, withControl);
-    m_grid->setCells(1, 2, withControl);
+    m_cells->setText(17, 2, withControl);
+    m_cells->setText(1, 2, withControl);
 
     QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_grid);
     QVERIFY(grid);
@@ -1113,7 +1139,7 @@ void TestStringGrid::drawnTextIsReadToScreenReader()
     QAccessibleInterface *byteCell = table->cellAt(2, 1);
     QVERIFY(byteCell);
     QCOMPARE(byteCell->text(QAccessible::Name), withControl);
-    QCOMPARE(m_grid->Cells(17, 2), withControl);
+    QCOMPARE(m_cells->text(17, 2), withControl);
 
     m_grid->setDrawnText(17, {});
     QCOMPARE(table->cellAt(2, 17)->text(QAccessible::Name), withControl);
@@ -1133,10 +1159,10 @@ void TestStringGrid::headersFollowFixedCells()
     };
     QCOMPARE(headers(3, 2), QStringList({"", ""}));
 
-    m_grid->setCells(3, 0, QStringLiteral("2"));
-    m_grid->setCells(0, 2, QStringLiteral("000010h"));
+    m_cells->setText(3, 0, QStringLiteral("2"));
+    m_cells->setText(0, 2, QStringLiteral("000010h"));
     QCOMPARE(headers(3, 2), QStringList({"2", "000010h"}));
-    m_grid->setCells(0, 2, QStringLiteral("FFFFFFFF0h"));
+    m_cells->setText(0, 2, QStringLiteral("FFFFFFFF0h"));
     QCOMPARE(headers(3, 2), QStringList({"2", "FFFFFFFF0h"}));
     QCOMPARE(table->rowDescription(2), QStringLiteral("FFFFFFFF0h"));
 
@@ -1145,7 +1171,7 @@ void TestStringGrid::headersFollowFixedCells()
     QCOMPARE(headers(17, 2), QStringList({"Text", "FFFFFFFF0h"}));
     QCOMPARE(table->columnDescription(17), QStringLiteral("Text"));
     QCOMPARE(headers(3, 2)[0], QStringLiteral("2"));
-    m_grid->setCells(3, 0, QString());
+    m_cells->setText(3, 0, QString());
     QCOMPARE(headers(3, 2)[0], QStringLiteral("unused"));
     m_grid->setColumnHeaderName(17, QString());
     QCOMPARE(table->columnDescription(17), QString());
@@ -1159,19 +1185,19 @@ void TestStringGrid::headersFollowFixedCells()
 void TestStringGrid::failingSetEditTextShownAndEditingGoesOn()
 {
     tesmira::setExceptionDisplay(recordFailure);
-    m_grid->setCells(1, 1, QStringLiteral("3A"));
+    m_cells->setText(1, 1, QStringLiteral("3A"));
     m_grid->OnSetEditText = [this](int col, int row, const QString &value) {
         m_events << QStringLiteral("Set %1,%2 %3").arg(col).arg(row).arg(value);
         throw std::runtime_error("write failed");
     };
     type(QStringLiteral("4"));
     QCOMPARE(g_shownFailures, QStringList {"write failed"});
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("4"));
+    QCOMPARE(m_cells->text(1, 1), QStringLiteral("4"));
     QVERIFY(m_grid->EditorMode());
 
     type(QStringLiteral("1"));
     QCOMPARE(g_shownFailures.size(), 2);
-    QCOMPARE(m_grid->Cells(1, 1), QStringLiteral("41"));
+    QCOMPARE(m_cells->text(1, 1), QStringLiteral("41"));
     pressKey(Qt::Key_Return);
     QCOMPARE(g_shownFailures.size(), 3);
     QVERIFY(!m_grid->EditorMode());
@@ -1213,7 +1239,7 @@ void TestStringGrid::failingTextFunctionShowsOneBoxAfterPaint()
     testing::ModalAnswerer answerer;
     g_boxOwner = m_window.get();
     tesmira::setExceptionDisplay(showInErrorBox);
-    m_grid->setCells(17, 3, QStringLiteral("AB"));
+    m_cells->setText(17, 3, QStringLiteral("AB"));
     QAccessibleTableInterface *table
         = QAccessible::queryAccessibleInterface(m_grid)->tableInterface();
     QVERIFY(table);
@@ -1254,7 +1280,7 @@ void TestStringGrid::failingTextFunctionShowsOneBoxAfterPaint()
     QTest::qWait(50);
     QCOMPARE(answerer.boxes.size(), 1);
 
-    m_grid->setCells(17, 3, QStringLiteral("CD"));
+    m_cells->setText(17, 3, QStringLiteral("CD"));
     paintOrRead();
     QVERIFY(QTest::qWaitFor([&] { return answerer.boxes.size() == 2; }));
     QCOMPARE(g_boxesOpenedInsidePaint, QList<bool>({false, false}));

@@ -1,6 +1,7 @@
 #include "widgets/track_bar/track_bar.hpp"
 #include "widgets/track_bar/track_bar_accessibility.hpp"
 
+#include "page/track_range.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/running_drag.hpp"
 
@@ -68,11 +69,11 @@ struct Fixture
 {
     explicit Fixture(qint64 max, qint64 position = 0, qint64 pageSize = 2)
     {
-        bar.setMax(max);
-        bar.setPosition(position);
+        range.setMax(max);
+        range.setPosition(position);
         bar.setPageSize(pageSize);
         bar.resize(kWidth, kHeight);
-        bar.OnChange = [this] { seen << bar.Position(); };
+        range.OnChange = [this] { seen << range.Position(); };
     }
 
     [[nodiscard]] bool show()
@@ -85,9 +86,9 @@ struct Fixture
     // The program's page display: rounds the position down to a whole row of 16 bytes.
     void roundLikeTheProgram()
     {
-        bar.OnChange = [this] {
-            seen << bar.Position();
-            bar.setPosition(bar.Position() / 16 * 16);
+        range.OnChange = [this] {
+            seen << range.Position();
+            range.setPosition(range.Position() / 16 * 16);
         };
     }
 
@@ -99,7 +100,8 @@ struct Fixture
         QApplication::sendEvent(&bar, &event);
     }
 
-    TrackBar bar;
+    tesmira::TrackRange range;
+    TrackBar bar {range};
     Positions seen;
 };
 
@@ -255,9 +257,10 @@ void TestTrackBar::init()
 // of 1 and a page step of 2, and the focus taken by a click.
 void TestTrackBar::freshBar()
 {
-    TrackBar bar;
+    tesmira::TrackRange range;
+    TrackBar bar(range);
     Positions seen;
-    bar.OnChange = [&] { seen << bar.Position(); };
+    range.OnChange = [&] { seen << range.Position(); };
     bar.resize(kWidth, kHeight);
     bar.show();
     bar.activateWindow();
@@ -330,15 +333,15 @@ void TestTrackBar::setters()
     Fixture f(max, position);
     switch (setter) {
     case Setter::Position:
-        f.bar.setPosition(value);
+        f.range.setPosition(value);
         break;
     case Setter::Max:
-        f.bar.setMax(value);
-        QCOMPARE(f.bar.Max(), value);
+        f.range.setMax(value);
+        QCOMPARE(f.range.Max(), value);
         break;
     case Setter::Min:
-        f.bar.setMin(value);
-        QCOMPARE(f.bar.Min(), value);
+        f.range.setMin(value);
+        QCOMPARE(f.range.Min(), value);
         break;
     case Setter::PageSize:
         f.bar.setPageSize(value);
@@ -350,7 +353,7 @@ void TestTrackBar::setters()
         f.bar.setEnabled(false);
         break;
     }
-    QCOMPARE(f.bar.Position(), expected);
+    QCOMPARE(f.range.Position(), expected);
     QCOMPARE(f.seen, seen);
 }
 
@@ -391,7 +394,7 @@ void TestTrackBar::keySteps()
     Fixture f(max, start, pageSize);
     QVERIFY(f.show());
     QTest::keyPress(&f.bar, Qt::Key(key));
-    QCOMPARE(f.bar.Position(), expected);
+    QCOMPARE(f.range.Position(), expected);
     QCOMPARE(f.seen, Positions {expected});
     QTest::keyRelease(&f.bar, Qt::Key(key));
     QCOMPARE(f.seen, (Positions {expected, expected}));
@@ -422,7 +425,7 @@ void TestTrackBar::otherKeysPassThrough()
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(&f.bar, &release);
     }
-    QCOMPARE(f.bar.Position(), 50);
+    QCOMPARE(f.range.Position(), 50);
     QCOMPARE(f.seen, Positions {});
 }
 
@@ -437,9 +440,10 @@ void TestTrackBar::tabStop()
 {
     QFETCH(bool, enabled);
 
+    tesmira::TrackRange range;
     QWidget window;
     auto *before = new QPushButton("before", &window);
-    auto *bar = new TrackBar(&window);
+    auto *bar = new TrackBar(range, &window);
     auto *after = new QPushButton("after", &window);
     before->setGeometry(0, 0, 80, 25);
     bar->setGeometry(0, 30, kWidth, kHeight);
@@ -456,7 +460,7 @@ void TestTrackBar::tabStop()
     QCOMPARE(QApplication::focusWidget(), enabled ? static_cast<QWidget *>(bar) : after);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), enabled ? static_cast<QWidget *>(after) : before);
-    QCOMPARE(bar->Position(), 0);
+    QCOMPARE(range.Position(), 0);
 }
 
 void TestTrackBar::programRounding_data()
@@ -485,7 +489,7 @@ void TestTrackBar::programRounding()
     f.roundLikeTheProgram();
     QVERIFY(f.show());
     QTest::keyClick(&f.bar, Qt::Key(key));
-    QCOMPARE(f.bar.Position(), expected);
+    QCOMPARE(f.range.Position(), expected);
     QCOMPARE(f.seen, seen);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&f.bar);
     QVERIFY(accessible && accessible->valueInterface());
@@ -520,7 +524,7 @@ void TestTrackBar::drag()
     QCOMPARE(f.seen, Positions {});
     for (const int y : moves)
         QTest::mouseMove(&f.bar, QPoint(kX, y));
-    QCOMPARE(f.bar.Position(), expected);
+    QCOMPARE(f.range.Position(), expected);
     QCOMPARE(f.seen.size(), moves.size());
     QCOMPARE(f.seen.last(), expected);
     QTest::mouseRelease(&f.bar, Qt::LeftButton, {}, QPoint(kX, moves.last()));
@@ -535,9 +539,9 @@ void TestTrackBar::dragSnapsToProgramPage()
     QVERIFY(f.show());
     QTest::mousePress(&f.bar, Qt::LeftButton, {}, QPoint(kX, 10));
     QTest::mouseMove(&f.bar, QPoint(kX, 10 + 37));
-    QCOMPARE(f.bar.Position(), 32);
+    QCOMPARE(f.range.Position(), 32);
     QTest::mouseMove(&f.bar, QPoint(kX, 10 + 38));
-    QCOMPARE(f.bar.Position(), 32);
+    QCOMPARE(f.range.Position(), 32);
     QTest::mouseRelease(&f.bar, Qt::LeftButton, {}, QPoint(kX, 10 + 38));
     QCOMPARE(f.seen, (Positions {37, 32, 38, 32, 32}));
 }
@@ -573,7 +577,7 @@ void TestTrackBar::clickBesideThumb()
     QTest::mousePress(&f.bar, Qt::LeftButton, {}, QPoint(kX, y));
     QCOMPARE(f.seen, seen.mid(0, seen.size() - 1));
     QTest::mouseRelease(&f.bar, Qt::LeftButton, {}, QPoint(kX, y));
-    QCOMPARE(f.bar.Position(), seen.last());
+    QCOMPARE(f.range.Position(), seen.last());
     QCOMPARE(f.seen, seen);
 }
 
@@ -621,7 +625,7 @@ void TestTrackBar::repeatStopsAtPointer()
             QCOMPARE(timer->interval, 100);
     }
     QVERIFY(!timer);
-    QCOMPARE(f.bar.Position(), last);
+    QCOMPARE(f.range.Position(), last);
     for (int step = 0; step < f.seen.size(); ++step)
         QCOMPARE(f.seen[step], std::clamp(start + (step + 1) * direction, 0LL, qint64(kTravel)));
 
@@ -642,7 +646,7 @@ void TestTrackBar::otherButtonsDoNothing()
         QTest::mouseMove(&f.bar, QPoint(kX, 400));
         QTest::mouseRelease(&f.bar, button, {}, QPoint(kX, 400));
     }
-    QCOMPARE(f.bar.Position(), 0);
+    QCOMPARE(f.range.Position(), 0);
     QCOMPARE(f.seen, Positions {});
 }
 
@@ -669,12 +673,12 @@ void TestTrackBar::disabledTakesNoInput()
     QTest::mouseMove(&f.bar, QPoint(kX, 400));
     QTest::mouseRelease(&f.bar, Qt::LeftButton, {}, QPoint(kX, 400));
     f.turnWheel(-120);
-    QCOMPARE(f.bar.Position(), 0);
+    QCOMPARE(f.range.Position(), 0);
     QCOMPARE(f.seen, Positions {});
 
     f.bar.setEnabled(true);
     QTest::keyClick(&f.bar, Qt::Key_Down);
-    QCOMPARE(f.bar.Position(), 1);
+    QCOMPARE(f.range.Position(), 1);
 }
 
 void TestTrackBar::wheel_data()
@@ -707,7 +711,7 @@ void TestTrackBar::wheel()
     for (const int angle : angles)
         f.turnWheel(angle);
     QCOMPARE(f.seen, seen);
-    QCOMPARE(f.bar.Position(), seen.isEmpty() ? 10 : seen.last());
+    QCOMPARE(f.range.Position(), seen.isEmpty() ? 10 : seen.last());
 }
 
 void TestTrackBar::accessibleValue()
@@ -745,15 +749,15 @@ void TestTrackBar::accessibleSetCurrentValue()
     QVERIFY(value);
 
     value->setCurrentValue(qlonglong(40));
-    QCOMPARE(f.bar.Position(), 40);
+    QCOMPARE(f.range.Position(), 40);
     QCOMPARE(f.seen, Positions {40});
 
     value->setCurrentValue(qlonglong(500));
-    QCOMPARE(f.bar.Position(), 100);
+    QCOMPARE(f.range.Position(), 100);
 
     f.bar.setEnabled(false);
     value->setCurrentValue(qlonglong(0));
-    QCOMPARE(f.bar.Position(), 100);
+    QCOMPARE(f.range.Position(), 100);
     f.bar.setEnabled(true);
 
     // A modal window of the program blocks the track bar for a screen reader as for the user.
@@ -763,12 +767,12 @@ void TestTrackBar::accessibleSetCurrentValue()
     QVERIFY(QTest::qWaitForWindowExposed(&modal));
     QCOMPARE(QApplication::activeModalWidget(), &modal);
     value->setCurrentValue(qlonglong(20));
-    QCOMPARE(f.bar.Position(), 100);
+    QCOMPARE(f.range.Position(), 100);
     modal.hide();
 
-    f.bar.OnChange = [] { throw std::runtime_error("Disk gone"); };
+    f.range.OnChange = [] { throw std::runtime_error("Disk gone"); };
     value->setCurrentValue(qlonglong(60));
-    QCOMPARE(f.bar.Position(), 60);
+    QCOMPARE(f.range.Position(), 60);
     QCOMPARE(g_shown, QStringList {"Disk gone"});
 }
 
@@ -790,7 +794,7 @@ void TestTrackBar::userStepFailureReachesDisplay()
     Fixture f(100);
     QVERIFY(f.show());
     int calls = 0;
-    f.bar.OnChange = [&] {
+    f.range.OnChange = [&] {
         if (++calls == 1)
             throw std::runtime_error("I/O error 103");
     };
@@ -810,10 +814,10 @@ void TestTrackBar::userStepFailureReachesDisplay()
 
     operate();
     QCOMPARE(g_shown, QStringList {"I/O error 103"});
-    QCOMPARE(f.bar.Position(), step);
+    QCOMPARE(f.range.Position(), step);
     const int callsAfterFirst = calls;
     operate();
-    QCOMPARE(f.bar.Position(), 2 * step);
+    QCOMPARE(f.range.Position(), 2 * step);
     QCOMPARE(calls, 2 * callsAfterFirst);
     QCOMPARE(g_shown.size(), 1);
 }
@@ -833,12 +837,12 @@ void TestTrackBar::setterFailureReachesCaller()
     QFETCH(qint64, expected);
 
     Fixture f(100, 50);
-    f.bar.OnChange = [] { throw std::runtime_error("I/O error 103"); };
+    f.range.OnChange = [] { throw std::runtime_error("I/O error 103"); };
     if (setter == Setter::Position)
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.bar.setPosition(5));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.range.setPosition(5));
     else
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.bar.setMax(3));
-    QCOMPARE(f.bar.Position(), expected);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.range.setMax(3));
+    QCOMPARE(f.range.Position(), expected);
     QCOMPARE(g_shown, QStringList {});
 }
 
@@ -888,7 +892,7 @@ void TestTrackBar::cancelEndsMouseAction()
     QTest::mouseMove(&f.bar, QPoint(kX, 400));
     QTest::mouseRelease(&f.bar, Qt::LeftButton, {}, QPoint(kX, 400));
     QCOMPARE(f.seen, before);
-    QCOMPARE(f.bar.Position(), before.last());
+    QCOMPARE(f.range.Position(), before.last());
 
     // The next press starts afresh.
     QTest::mouseClick(&f.bar, Qt::LeftButton, {}, QPoint(kX, kHeight - 1));
@@ -920,7 +924,7 @@ void TestTrackBar::paintFailureShownLater()
     QCOMPARE(g_shown, QStringList {"Out of memory"});
 
     // Once the bar has changed, a paint that fails is shown again.
-    f.bar.setPosition(50);
+    f.range.setPosition(50);
     f.bar.render(&image);
     QVERIFY(QTest::qWaitFor([] { return g_shown.size() > 1; }));
     QCOMPARE(g_shown, (QStringList {"Out of memory", "Out of memory"}));
@@ -949,7 +953,7 @@ void TestTrackBar::painting()
     const QImage image = rendered(huge.bar);
     QCOMPARE(image, rendered(small.bar));
 
-    small.bar.setPosition(smallPosition == 0 ? kTravel : 0);
+    small.range.setPosition(smallPosition == 0 ? kTravel : 0);
     QVERIFY(image != rendered(small.bar));
 }
 

@@ -79,25 +79,25 @@ private slots:
         tesmira::TMainForm &form = *f.form;
 
         f.open(QString()); // the dialog, cancelled
-        const QFileDialog *dialog = form.OpenDialog->dialog();
+        const QFileDialog *dialog = f.openDialog()->dialog();
         QVERIFY(dialog);
         QCOMPARE(dialogButton(dialog, QDialogButtonBox::Cancel), cancel);
         QCOMPARE(dialogLabel(dialog, "lookInLabel"), lookIn);
 
         // The program's own texts stay as they are.
         QCOMPARE(form.windowTitle(), QStringLiteral("Тесмира"));
-        QCOMPARE(form.N1->title(), QStringLiteral("Файл"));
-        QCOMPARE(form.N2->text(), QStringLiteral("Открыть"));
-        QCOMPARE(form.WriteByteButton->text(), QStringLiteral("Записать байт в файл"));
-        form.WriteByteButton->click();
+        QCOMPARE(f.fileMenu()->title(), QStringLiteral("Файл"));
+        QCOMPARE(f.openItem()->text(), QStringLiteral("Открыть"));
+        QCOMPARE(f.writeByteButton()->text(), QStringLiteral("Записать байт в файл"));
+        f.writeByteButton()->click();
         QCOMPARE(f.answerer.texts(), QStringList({"I/O error 103."}));
         QCOMPARE(f.answerer.boxes[0].title, tesmira::applicationTitle());
 
         // A right-to-left language leaves the controls where they are.
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
         QCOMPARE(form.layoutDirection(), Qt::LeftToRight);
-        QVERIFY(form.TrackBar->geometry().right() < form.StringGrid->geometry().left());
-        QCOMPARE(form.StringGrid->visualRect(form.StringGrid->model()->index(0, 0)).left(), 0);
+        QVERIFY(f.trackBar()->geometry().right() < f.grid()->geometry().left());
+        QCOMPARE(f.grid()->visualRect(f.grid()->model()->index(0, 0)).left(), 0);
     }
 };
 

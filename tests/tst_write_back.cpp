@@ -129,7 +129,7 @@ private slots:
         const QString path = f.openFile(QStringLiteral("data.bin"), bytes);
         for (const int key : keys)
             f.trackBarKey(Qt::Key(key));
-        const qint64 pageStart = f.form->TrackBar->Position();
+        const qint64 pageStart = f.trackBarPosition();
         for (const TypedCell &cell : actions) {
             if (*cell.text == '\0')
                 f.clickCell(cell.col, cell.row);
@@ -137,7 +137,7 @@ private slots:
                 f.typeInto(cell.col, cell.row, QString::fromLatin1(cell.text));
         }
         // The click takes the focus from the editor, which settles the value before the write.
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QByteArray expected = bytes;
         if (written.offset == size)
@@ -148,13 +148,13 @@ private slots:
         QCOMPARE(f.page(), testing::shownPage(pageStart, size, [&expected](qint64 offset) {
                      return expected.at(offset);
                  }));
-        QCOMPARE(f.form->TrackBar->Max(), size - 1);
-        QCOMPARE(f.form->SelectLabel->text(), selectLabel);
-        QCOMPARE(f.form->EditByteLabel->text(), editLabel);
+        QCOMPARE(f.trackBarMax(), size - 1);
+        QCOMPARE(f.selectLabel()->text(), selectLabel);
+        QCOMPARE(f.editByteLabel()->text(), editLabel);
 
         // The same byte goes to the same place again.
         testing::writeBytes(path, bytes);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(testing::readBytes(path), expected);
     }
 
@@ -178,7 +178,7 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(4, 1, QStringLiteral("7a"));
-        QWidget *button = pageWrite ? f.form->WritePageButton : f.form->WriteByteButton;
+        QWidget *button = pageWrite ? f.writePageButton() : f.writeByteButton();
         for (int tab = 0; tab < 4 && QApplication::focusWidget() != button; ++tab)
             QTest::keyClick(f.form->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), button);
@@ -200,7 +200,7 @@ private slots:
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(4, 1, QStringLiteral("7a"));
         QTest::keyClick(f.form->windowHandle(), Qt::Key_Return);
-        QCOMPARE(f.form->EditByteLabel->text(), QStringLiteral("Новое значение байта 7Ah"));
+        QCOMPARE(f.editByteLabel()->text(), QStringLiteral("Новое значение байта 7Ah"));
         QTest::keyClick(f.form->windowHandle(), Qt::Key_Return);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readBytes(path), twentyBytes);
@@ -211,9 +211,10 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         const auto page = f.page();
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readBytes(path), twentyBytes);
+        // cppcheck-suppress knownConditionTrueFalse ; the click's page display filled it again
         QCOMPARE(f.page(), page);
     }
 
@@ -228,7 +229,7 @@ private slots:
         f.typeInto(17, 1, QStringLiteral("00"));
         f.typeInto(6, 2, QStringLiteral("66"));
         f.typeInto(1, 3, QStringLiteral("77"));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QByteArray expected = twentyBytes;
         expected[1] = '\0';
@@ -253,7 +254,7 @@ private slots:
         QFETCH(bool, page);
         FormFixture f;
         f.typeInto(1, 1, QStringLiteral("ab"));
-        QTest::mouseClick(page ? f.form->WritePageButton : f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 103.")});
         QCOMPARE(f.cell(1, 1), QStringLiteral("ab"));
         QCOMPARE(f.cell(0, 1), QString());
@@ -274,7 +275,7 @@ private slots:
         // The third write fails as on a full disk.
         testing::failCalls(f.form->DataFile, testing::FailingCall::Write, 3, ENOSPC);
 
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 112.")});
         QCOMPARE(testing::readBytes(path), QByteArray("\xF1\xF2") + twentyBytes.mid(2));
         QCOMPARE(f.cell(1, 1), QStringLiteral("f1"));
@@ -310,7 +311,7 @@ private slots:
         f.typeInto(4, 1, QStringLiteral("7a"));
         testing::failCalls(f.form->DataFile, testing::FailingCall::Flush, 1, error);
 
-        QTest::mouseClick(page ? f.form->WritePageButton : f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {message});
         QCOMPARE(testing::failing::flushes, 1);
         QByteArray expected = twentyBytes;
@@ -349,7 +350,7 @@ private slots:
             f.typeInto(cell.col, cell.row, QString::fromLatin1(cell.text));
         testing::countFlushes(f.form->DataFile);
 
-        QTest::mouseClick(page ? f.form->WritePageButton : f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::failing::flushes, flushes);
         const QByteArray bytes = testing::readBytes(path);
@@ -377,7 +378,7 @@ private slots:
         testing::failCalls(f.form->DataFile, testing::FailingCall::Write, 2, ENOSPC);
         testing::failing::flushError = flushError;
 
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 112.")});
         QCOMPARE(testing::failing::flushes, 1);
         QCOMPARE(testing::readBytes(path), QByteArray("\xF1") + twentyBytes.mid(1));
@@ -391,7 +392,7 @@ private slots:
         FormFixture f;
         f.open(QStringLiteral("/dev/full"));
         QVERIFY(f.answerer.boxes.isEmpty());
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 112.")});
     }
 
@@ -401,10 +402,10 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         QVERIFY(QFile::remove(path));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         f.activate();
         f.typeInto(2, 1, QStringLiteral("7a"));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(
             f.answerer.texts(),
             QStringList({QStringLiteral("File not found."), QStringLiteral("File not found.")}));
@@ -473,7 +474,7 @@ private slots:
             break;
         }
 
-        QTest::mouseClick(page ? f.form->WritePageButton : f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("File not found.")});
         QCOMPARE(testing::readBytes(f.path(openFileNowAt)), twentyBytes);
         if (!newFile.isEmpty())
@@ -557,7 +558,7 @@ private slots:
         else
             testing::writeBytes(path, testing::countingBytes(size));
         f.open(path);
-        f.form->TrackBar->setPosition(pageStart);
+        f.moveTrackBarTo(pageStart);
         QCOMPARE(f.cell(0, 1), QString::asprintf("%06llXh", pageStart));
         // The page and a row on either side of it, where a wrong offset would land first.
         const qint64 regionStart = std::max<qint64>(0, pageStart - 16);
@@ -568,7 +569,7 @@ private slots:
 
         for (const TypedCell &cell : typed)
             f.typeInto(cell.col, cell.row, QString::fromLatin1(cell.text));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readRegion(path, regionStart, 288), expected);
         if (regionStart >= 64)
@@ -596,8 +597,8 @@ private slots:
             bytes[offset] = static_cast<char>(offset / 16);
         const QString path = f.openFile(QStringLiteral("file1k.bin"), bytes);
         QVERIFY(QFile::resize(path, 100));
-        f.form->TrackBar->setFocus();
-        QTest::keyPress(f.form->TrackBar, Qt::Key_PageDown);
+        f.trackBar()->setFocus();
+        QTest::keyPress(f.trackBar(), Qt::Key_PageDown);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("Read beyond end of file.")});
         QCOMPARE(f.cell(0, 6), QStringLiteral("000050h"));
         f.activate();
@@ -607,7 +608,7 @@ private slots:
             f.typeInto(1, 1, typed);
             expected[32] = '\x41';
         }
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(testing::readBytes(path), expected);
     }
 
@@ -625,7 +626,7 @@ private slots:
         QCOMPARE(other.write(QByteArray(10, '\xEE')), 10);
         other.close();
 
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QByteArray expected = bytes;
         expected[2] = '\x41';
@@ -669,7 +670,7 @@ private slots:
         if (typedAfterwards)
             f.typeInto(4, 3, QStringLiteral("33"));
 
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList());
         QCOMPARE(testing::readBytes(second), secondBytes);
         QCOMPARE(testing::readBytes(first), firstBytes);
@@ -691,13 +692,13 @@ private slots:
         QCOMPARE(f.cell(0, 1), QStringLiteral("7FFFFFFFFFFFFFF0h"));
 
         f.typeInto(15, 1, QStringLiteral("41"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(largest.byteAt(lastOffset), 0x41);
         QCOMPARE(f.cell(15, 1), QStringLiteral("41"));
 
         f.typeInto(14, 1, QStringLiteral("42"));
         f.typeInto(13, 1, QStringLiteral("43"));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(largest.byteAt(lastOffset - 2), 0x43);
         QCOMPARE(largest.byteAt(lastOffset - 1), 0x42);
@@ -705,10 +706,10 @@ private slots:
         QCOMPARE(f.cell(14, 1), QStringLiteral("42"));
 
         f.clickCell(16, 1);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         f.activate();
         f.clickCell(1, 2);
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(),
                  QStringList({QStringLiteral("I/O error 131."), QStringLiteral("I/O error 131.")}));
         QCOMPARE(QFileInfo(largest.path()).size(), testing::LargestFile::size);
@@ -721,7 +722,7 @@ private slots:
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("empty.bin"), {});
         f.typeInto(1, 1, QStringLiteral("12"));
-        QTest::mouseClick(f.form->WritePageButton, Qt::LeftButton);
+        QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QVERIFY(f.answerer.boxes.isEmpty());
         QCOMPARE(testing::readBytes(path), QByteArray());
         QCOMPARE(f.cell(1, 1), QStringLiteral(" "));
@@ -743,14 +744,14 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
         FormFixture f;
         const QString path = f.openFile(QStringLiteral("twenty.bin"), twentyBytes);
         f.typeInto(5, 2, QStringLiteral("5e"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("I/O error 223.")});
         QCOMPARE(testing::readBytes(path), twentyBytes);
 
         // The program goes on: a write inside the limit works.
         f.activate();
         f.typeInto(1, 1, QStringLiteral("61"));
-        QTest::mouseClick(f.form->WriteByteButton, Qt::LeftButton);
+        QTest::mouseClick(f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.boxes.size(), 1);
         QCOMPARE(testing::readBytes(path), QByteArray("a") + twentyBytes.mid(1));
     }

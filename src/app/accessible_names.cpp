@@ -1,6 +1,6 @@
 #include "app/accessible_names.hpp"
 
-#include "view/page_geometry.hpp"
+#include "page/page_geometry.hpp"
 #include "widgets/grid/string_grid.hpp"
 #include "widgets/track_bar/track_bar.hpp"
 

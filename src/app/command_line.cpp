@@ -219,6 +219,8 @@ QtArguments::QtArguments(const std::vector<NativeFileName> &arguments)
 {
     for (const NativeFileName &argument : arguments)
         m_texts.push_back(qtArgumentText(argument));
+    // Qt takes its arguments as char *, which only a string that may change gives.
+    // cppcheck-suppress constVariableReference
     for (std::string &text : m_texts)
         m_values.push_back(text.data());
     // Qt's own arguments end with a null pointer, as main()'s do.

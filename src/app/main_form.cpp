@@ -6,15 +6,15 @@
 #include "app/page_columns.hpp"
 #include "app/program_icon.hpp"
 #include "app/screen_reader_speech.hpp"
-#include "app/shown_page.hpp"
 #include "app/window_caption.hpp"
 #include "edit/cell_text.hpp"
+#include "edit/edited_cells.hpp"
 #include "edit/label_captions.hpp"
 #include "edit/write_back.hpp"
+#include "page/page_geometry.hpp"
 #include "view/byte_text.hpp"
 #include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
-#include "view/page_geometry.hpp"
 #include "view/page_reader.hpp"
 #include "widgets/button_keys.hpp"
 #include "widgets/file_dialog.hpp"
@@ -33,6 +33,8 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace tesmira {
 
@@ -124,15 +126,15 @@ TMainForm::TMainForm(QWidget *parent)
     auto *client = new QWidget(this);
     setCentralWidget(client);
 
-    StringGrid = new tesmira::StringGrid(client);
+    StringGrid = new tesmira::StringGrid(m_page.cells(), client);
     StringGrid->setGeometry(scaled(stringGridRect));
     for (int col = 0; col < tesmira::StringGrid::ColCount; ++col)
         StringGrid->setColWidths(col, storedColWidths[static_cast<std::size_t>(col)]);
     StringGrid->setDrawnText(PageGeometry::TextColumn, drawnCharacters);
 
-    TrackBar = new tesmira::TrackBar(client);
+    TrackBar = new tesmira::TrackBar(m_page.range(), client);
     TrackBar->setGeometry(scaled(trackBarRect));
-    TrackBar->setMax(initialTrackBarMax);
+    m_page.range().setMax(initialTrackBarMax);
     TrackBar->setLineSize(1);
     TrackBar->setPageSize(initialPageSize);
     TrackBar->setEnabled(false);
@@ -153,6 +155,24 @@ TMainForm::TMainForm(QWidget *parent)
     new ButtonKeys(WriteByteButton);
     new ButtonKeys(WritePageButton);
     nameForScreenReaders(*StringGrid, *TrackBar);
+    // Each component carries its name as its object name, which is how tests find it.
+    for (const auto &[component, name] : std::initializer_list<std::pair<QObject *, QString>> {
+             {OpenDialog, QStringLiteral("OpenDialog")},
+             {SaveDialog1, QStringLiteral("SaveDialog1")},
+             {MainMenu, QStringLiteral("MainMenu")},
+             {N1, QStringLiteral("N1")},
+             {N2, QStringLiteral("N2")},
+             {N3, QStringLiteral("N3")},
+             {N4, QStringLiteral("N4")},
+             {N5, QStringLiteral("N5")},
+             {StringGrid, QStringLiteral("StringGrid")},
+             {TrackBar, QStringLiteral("TrackBar")},
+             {SelectLabel, QStringLiteral("SelectLabel")},
+             {EditByteLabel, QStringLiteral("EditByteLabel")},
+             {WriteByteButton, QStringLiteral("WriteByteButton")},
+             {WritePageButton, QStringLiteral("WritePageButton")},
+         })
+        component->setObjectName(name);
 
     setTabOrder(StringGrid, TrackBar);
     setTabOrder(TrackBar, WriteByteButton);
@@ -167,7 +187,7 @@ TMainForm::TMainForm(QWidget *parent)
             [this] { guarded([this] { WriteByteButtonClick(WriteByteButton); }); });
     connect(WritePageButton, &QPushButton::clicked, this,
             [this] { guarded([this] { WritePageButtonClick(WritePageButton); }); });
-    TrackBar->OnChange = [this] { TrackBarChange(TrackBar); };
+    m_page.range().OnChange = [this] { TrackBarChange(TrackBar); };
     StringGrid->OnSelectCell = [this](int col, int row, bool &canSelect) {
         StringGridSelectCell(StringGrid, col, row, canSelect);
     };
@@ -179,14 +199,17 @@ TMainForm::TMainForm(QWidget *parent)
     };
 
     FormCreate(this);
-    m_shownPage = std::make_unique<ShownPage>(*StringGrid, *TrackBar);
     m_pageColumns = std::make_unique<PageColumns>(*StringGrid);
-    m_pageColumns->fitAddresses(TrackBar->Max());
-    m_speech = std::make_unique<ScreenReaderSpeech>(*StringGrid, *m_shownPage, *SelectLabel,
-                                                    *EditByteLabel);
+    m_pageColumns->fitAddresses(m_page.lastOffset());
+    m_speech
+        = std::make_unique<ScreenReaderSpeech>(*StringGrid, m_page, *SelectLabel, *EditByteLabel);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The controls show the page: they go before it.
+    delete centralWidget();
+}
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -198,8 +221,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::FormCreate(QObject * /*Sender*/)
 {
     for (int col = PageGeometry::FirstByteColumn; col < PageGeometry::TextColumn; ++col) {
-        StringGrid->setCells(col, 0,
-                             QString::number(col - PageGeometry::FirstByteColumn, 16).toUpper());
+        m_page.cells().setText(col, PageGeometry::HeaderRow,
+                               QString::number(col - PageGeometry::FirstByteColumn, 16).toUpper());
         StringGrid->setColWidths(col, byteColWidth);
     }
 }
@@ -223,7 +246,7 @@ void TMainForm::openFileNamed(const NativeFileName &fileName)
 {
     openFile(DataFile, fileName,
              {
-                 .fileOpened = [this] { m_shownPage->fileReplaced(); },
+                 .fileOpened = [this] { m_page.fileReplaced(); },
                  .lengthTaken =
                      [&](std::uint64_t length) {
                          FileLength = length;
@@ -231,8 +254,8 @@ void TMainForm::openFileNamed(const NativeFileName &fileName)
                      },
                  .lastOffsetTaken =
                      [this](std::int64_t lastOffset) {
-                         TrackBar->setMax(lastOffset);
-                         TrackBar->setPosition(0);
+                         m_page.range().setMax(lastOffset);
+                         m_page.range().setPosition(0);
                          TrackBar->setPageSize(PageGeometry::PageStep);
                          TrackBar->setEnabled(true);
                          TrackBarChange(this);
@@ -242,24 +265,20 @@ void TMainForm::openFileNamed(const NativeFileName &fileName)
 
 void TMainForm::TrackBarChange(QObject * /*Sender*/)
 {
-    m_pageColumns->fitAddresses(TrackBar->Max());
+    m_pageColumns->fitAddresses(m_page.lastOffset());
     m_pageColumns->fitRowTexts();
     // Setting the rounded position may run a nested page display through OnChange; this one then
     // shows the same page again.
-    TrackBar->setPosition(TrackBar->Position() - TrackBar->Position() % PageGeometry::RowLength);
+    TrackRange &position = m_page.range();
+    position.setPosition(position.Position() - position.Position() % PageGeometry::RowLength);
     // A screen reader hears the page's address beside the track bar's bare number.
-    setValueDescription(*TrackBar, offsetText(m_shownPage->start()));
-    readPage(DataFile, m_shownPage->start(), m_shownPage->lastOffset(),
-             {
-                 .positioned = [this] { m_shownPage->readingBegun(); },
-                 .cell = [this](int col, int row,
-                                const QString &text) { StringGrid->setCells(col, row, text); },
-             });
+    setValueDescription(*TrackBar, offsetText(m_page.start()));
+    readPage(DataFile, m_page);
 }
 
 void TMainForm::StringGridSelectCell(QObject * /*Sender*/, int ACol, int ARow, bool & /*CanSelect*/)
 {
-    SelectedOffset = PageGeometry::cellOffset(m_shownPage->start(), ACol, ARow);
+    SelectedOffset = m_page.cellOffset(ACol, ARow);
     setLabelCaption(*SelectLabel, selectLabelCaption(SelectedOffset));
     m_speech->labelsChanged();
 }
@@ -289,7 +308,7 @@ void TMainForm::WriteByteButtonClick(QObject * /*Sender*/)
 
 void TMainForm::WritePageButtonClick(QObject * /*Sender*/)
 {
-    writePage(DataFile, m_shownPage->lastOffset(), m_shownPage->editedCells());
+    writePage(DataFile, m_page.lastOffset(), editedCells(m_page));
     TrackBarChange(this);
     m_speech->pageWritten();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/data_file.hpp"
+#include "page/page_model.hpp"
 
 #include <QMainWindow>
 
@@ -18,13 +19,15 @@ namespace tesmira {
 class FileDialog;
 class PageColumns;
 class ScreenReaderSpeech;
-class ShownPage;
 class StringGrid;
 class TrackBar;
 
 // The program's one window: a page of the open file in the grid, the track bar beside it that
 // pages through the file, the two labels saying which byte the single write changes and to what,
-// and the two write buttons. It also holds the open file and the values the handlers share.
+// and the two write buttons. Its controls are its own; each carries its name as its object name.
+// It also holds the open file and the values the handlers share, which stay public: the file for
+// a test to make its calls fail, the three values for a test to read what no control shows (the
+// single write's offset and byte before any label names them, the length the caption gives).
 // Every handler receives the object that raised its event as Sender and does not use it.
 class TMainForm : public QMainWindow
 {
@@ -36,21 +39,6 @@ public:
 
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
-
-    tesmira::FileDialog *OpenDialog;
-    tesmira::FileDialog *SaveDialog1;
-    QMenuBar *MainMenu;
-    QMenu *N1;
-    QAction *N2;
-    QAction *N3;
-    QAction *N4;
-    QAction *N5;
-    tesmira::StringGrid *StringGrid;
-    tesmira::TrackBar *TrackBar;
-    QLabel *SelectLabel;
-    QLabel *EditByteLabel;
-    QPushButton *WriteByteButton;
-    QPushButton *WritePageButton;
 
     // The open file, its length when it was opened, the offset of the cell last selected and the
     // byte last entered.
@@ -90,9 +78,29 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+    // A file from outside the window (open_with.cpp) stands for a choice in the open dialog: the
+    // dialog starts from it next time.
+    friend void openSoon(TMainForm &form, const NativeFileName &fileName);
+
 private:
-    // The page on show as the track bar and the grid hold it.
-    std::unique_ptr<ShownPage> m_shownPage;
+    // The page on show, kept once: the track bar shows its range, the grid its cells.
+    PageModel m_page;
+
+    tesmira::FileDialog *OpenDialog;
+    tesmira::FileDialog *SaveDialog1;
+    QMenuBar *MainMenu;
+    QMenu *N1;
+    QAction *N2;
+    QAction *N3;
+    QAction *N4;
+    QAction *N5;
+    tesmira::StringGrid *StringGrid;
+    tesmira::TrackBar *TrackBar;
+    QLabel *SelectLabel;
+    QLabel *EditByteLabel;
+    QPushButton *WriteByteButton;
+    QPushButton *WritePageButton;
+
     // Keeps the grid's cells wide enough for what the page display writes.
     std::unique_ptr<PageColumns> m_pageColumns;
     // Tells a screen reader what the controls' own events do not.

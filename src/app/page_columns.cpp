@@ -1,9 +1,9 @@
 #include "app/page_columns.hpp"
 
+#include "page/page_geometry.hpp"
 #include "view/byte_text.hpp"
-#include "view/page_geometry.hpp"
 #include "widgets/grid/cell_painter.hpp"
-#include "widgets/grid/grid_shape.hpp"
+#include "widgets/grid/grid_metrics.hpp"
 #include "widgets/grid/string_grid.hpp"
 
 #include <QFont>
@@ -146,10 +146,10 @@ void PageColumns::fitTextColumn()
     int others = 0;
     for (int col = 0; col < StringGrid::ColCount; ++col) {
         if (col != PageGeometry::TextColumn)
-            others += m_grid.ColWidths(col) + GridShape::LineWidth;
+            others += m_grid.ColWidths(col) + GridMetrics::LineWidth;
     }
     const int least = m_leastWidths[PageGeometry::TextColumn];
-    const int room = m_grid.contentsRect().width() - others - GridShape::LineWidth;
+    const int room = m_grid.contentsRect().width() - others - GridMetrics::LineWidth;
     // Rows of the likeliest widest characters that already fill the room leave the rest unmeasured.
     if (m_rowsShown && !m_needMeasured && m_textColumnNeed < room) {
         m_textColumnNeed = rowTextNeed(m_grid.font(), everyByte);

@@ -1,7 +1,6 @@
 #include "app/screen_reader_speech.hpp"
 
-#include "app/shown_page.hpp"
-#include "view/page_geometry.hpp"
+#include "page/page_model.hpp"
 #include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/speech/announcement.hpp"
@@ -16,11 +15,6 @@ namespace {
 
 const QString pastTheEnd = QStringLiteral("за концом файла");
 
-bool isByteColumn(int col) noexcept
-{
-    return col >= PageGeometry::FirstByteColumn && col < PageGeometry::TextColumn;
-}
-
 // Where the program's window holds the focus, the widget to speak from.
 QWidget *focusedWidget()
 {
@@ -29,7 +23,7 @@ QWidget *focusedWidget()
 
 } // namespace
 
-ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const ShownPage &page,
+ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const PageModel &page,
                                        const QLabel &selectLabel, const QLabel &editByteLabel)
     : m_grid(grid)
     , m_page(page)
@@ -38,8 +32,11 @@ ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const ShownPage &page,
     , m_selectSpoken(selectLabel.text())
     , m_editByteSpoken(editByteLabel.text())
 {
-    m_grid.setSpokenText(
-        [this](int col, int row, const QString &drawn) { return spokenText(col, row, drawn); });
+    // A cell that the page display left blank past the end of the file (an empty file has its end
+    // before offset 0) says so; the page knows which ones those are.
+    m_grid.setSpokenText([this](int col, int row, const QString &drawn) {
+        return m_page.cells().pastTheEnd(col, row) ? pastTheEnd : drawn;
+    });
     // After the focus event, which a screen reader has to have taken first.
     m_grid.OnEnter = [this] {
         QTimer::singleShot(0, &m_grid, [this] {
@@ -51,25 +48,13 @@ ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const ShownPage &page,
     };
 }
 
-QString ScreenReaderSpeech::spokenText(int col, int row, const QString &drawn) const
-{
-    // The page display writes a single blank for an offset past the end; an empty file has its
-    // end before offset 0.
-    if (!isByteColumn(col) || row < 1 || drawn != QLatin1String(" "))
-        return drawn;
-    if (!PageGeometry::insideFile(PageGeometry::cellOffset(m_page.start(), col, row),
-                                  m_page.lastOffset()))
-        return pastTheEnd;
-    return drawn;
-}
-
 QString ScreenReaderSpeech::cellSpeech(int col, int row) const
 {
     QString text = m_grid.model()->index(row, col).data(Qt::AccessibleTextRole).toString();
     if (text.isEmpty())
         text = QStringLiteral("пусто");
     const QString column = m_grid.model()->headerData(col, Qt::Horizontal).toString();
-    const QString address = m_grid.Cells(PageGeometry::AddressColumn, row);
+    const QString &address = m_page.cells().text(PageGeometry::AddressColumn, row);
     // Before any file is open the rows have no address.
     if (address.isEmpty())
         return QStringLiteral("%1, столбец %2").arg(text, column);

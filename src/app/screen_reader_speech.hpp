@@ -8,7 +8,7 @@ class QLabel;
 
 namespace tesmira {
 
-class ShownPage;
+class PageModel;
 class StringGrid;
 
 // What a screen reader hears of the window beyond its controls' names and Qt's own events:
@@ -21,7 +21,7 @@ class StringGrid;
 class ScreenReaderSpeech
 {
 public:
-    ScreenReaderSpeech(StringGrid &grid, const ShownPage &page, const QLabel &selectLabel,
+    ScreenReaderSpeech(StringGrid &grid, const PageModel &page, const QLabel &selectLabel,
                        const QLabel &editByteLabel);
 
     // To be told after a handler may have changed a label's text; the check follows once the
@@ -39,12 +39,11 @@ public:
     [[nodiscard]] QString cellSpeech(int col, int row) const;
 
 private:
-    [[nodiscard]] QString spokenText(int col, int row, const QString &drawn) const;
     void speakNewLabels();
     void speakCell(int col, int row);
 
     StringGrid &m_grid;
-    const ShownPage &m_page;
+    const PageModel &m_page;
     const QLabel &m_selectLabel;
     const QLabel &m_editByteLabel;
     QString m_selectSpoken;

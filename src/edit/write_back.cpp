@@ -2,7 +2,7 @@
 
 #include "datafile/data_file.hpp"
 #include "edit/cell_text.hpp"
-#include "view/page_geometry.hpp"
+#include "page/page_geometry.hpp"
 
 namespace tesmira {
 

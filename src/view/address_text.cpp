@@ -1,7 +1,7 @@
 #include "view/address_text.hpp"
 
+#include "page/page_geometry.hpp"
 #include "view/byte_text.hpp"
-#include "view/page_geometry.hpp"
 
 namespace tesmira {
 

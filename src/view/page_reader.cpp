@@ -1,31 +1,39 @@
 #include "view/page_reader.hpp"
 
 #include "datafile/data_file.hpp"
+#include "page/page_model.hpp"
 #include "view/byte_text.hpp"
-#include "view/page_geometry.hpp"
+
+#include <type_traits>
 
 namespace tesmira {
 
-void readPage(DataFile &file, FileOffset pageStart, std::int64_t lastOffset, const PageSink &sink)
+static_assert(std::is_same_v<PageOffset, FileOffset>,
+              "the page's offsets are the file's, and take every offset the file layer has");
+
+void readPage(DataFile &file, PageModel &page)
 {
+    const FileOffset pageStart = page.start();
+    const std::int64_t lastOffset = page.lastOffset();
+    PageCells &cells = page.cells();
     file.seekChecked(pageStart);
-    sink.positioned();
-    for (int row = 1; row <= PageGeometry::PageRows; ++row) {
-        sink.cell(PageGeometry::AddressColumn, row,
-                  offsetText(PageGeometry::rowOffset(pageStart, row)));
+    page.readingBegun();
+    for (int row = PageGeometry::FixedRows; row < PageGeometry::RowCount; ++row) {
+        cells.setText(PageGeometry::AddressColumn, row,
+                      offsetText(PageGeometry::rowOffset(pageStart, row)));
         QString text;
         for (int col = PageGeometry::FirstByteColumn; col < PageGeometry::TextColumn; ++col) {
             const FileOffset offset = PageGeometry::cellOffset(pageStart, col, row);
             if (!PageGeometry::insideFile(offset, lastOffset)) {
-                sink.cell(col, row, QStringLiteral(" "));
+                cells.setPastTheEnd(col, row);
                 continue;
             }
             file.seekChecked(offset);
             const std::uint8_t byte = file.readRecordChecked();
-            sink.cell(col, row, byteText(byte));
+            cells.setText(col, row, byteText(byte));
             text += characterOfByte(byte);
         }
-        sink.cell(PageGeometry::TextColumn, row, text);
+        cells.setText(PageGeometry::TextColumn, row, text);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "page/raise_event.hpp"
+
 #include <exception>
 #include <functional>
 #include <utility>
@@ -29,15 +31,6 @@ void guarded(Handler &&handler) noexcept
     } catch (...) {
         showException(std::current_exception());
     }
-}
-
-// Calls an event handler through a copy of it, so that a handler that replaces or clears itself
-// while it runs does not destroy its own closure; does nothing when no handler is set.
-template<typename... Params, typename... Args>
-void raiseEvent(const std::function<void(Params...)> &handler, Args &&...args)
-{
-    if (const auto copy = handler)
-        copy(std::forward<Args>(args)...);
 }
 
 // Runs work at places where no box may open: inside painting, or inside a model's data() that

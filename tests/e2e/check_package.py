@@ -2,7 +2,8 @@
 """Builds the Debian package with `cpack -G DEB`, checks its fields, its dependencies against the
 libraries that the binary links, and its contents (installation.py); then installs it on this
 machine, starts the installed program on an X server and quits it (tesmira_e2e.py --start-only),
-and removes the package again.
+and removes the package again. It waits while another process holds dpkg's lock (an apt run), and
+while another run of this test installs the same package.
 
 Installing needs root; without it, or when a tesmira package is installed already (which this
 test must not replace), the test stops after the contents and reports itself skipped (77).
@@ -10,6 +11,7 @@ test must not replace), the test stops after the contents and reports itself ski
 Usage: check_package.py BUILD_DIR VERSION
 """
 
+import fcntl
 import glob
 import os
 import re
@@ -20,10 +22,15 @@ import tempfile
 from hardening import check_hardening
 from installation import check_tree
 from lintian_check import check_lintian
-from waiting import TestFailure, run
+from waiting import LIMIT, TestFailure, run, wait_for
 
 SKIPPED = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Another run of this test installs and removes the same package: one at a time on a machine.
+INSTALL_LOCK = os.path.join(tempfile.gettempdir(), "tesmira-package-test.lock")
+# How long another dpkg or apt, or another run of this test, may hold the machine's packages: its
+# whole install, on a busy machine.
+PACKAGES_LIMIT = 5 * LIMIT
 
 
 def output(*argv):
@@ -99,9 +106,42 @@ def installed_version():
     return result.stdout if result.returncode == 0 and " installed " in result.stdout else None
 
 
+def dpkg(*args):
+    """Runs dpkg with `args`, waiting while another process (apt, say) holds dpkg's lock."""
+    def done():
+        ran = subprocess.run(["dpkg", *args], capture_output=True, text=True, check=False)
+        if ran.returncode == 0:
+            return True
+        if "locked by another process" in ran.stderr:
+            return False
+        raise TestFailure(f"dpkg {' '.join(args)} failed: {ran.stderr.strip()}")
+
+    wait_for(done, f"dpkg's lock, held by another process, for dpkg {args[0]}", PACKAGES_LIMIT)
+
+
+def install_lock():
+    """Takes this machine's lock of the test's install, waiting while another run holds it;
+    returns the open lock file, which holds it until it is closed."""
+    lock = open(INSTALL_LOCK, "w", encoding="ascii")  # pylint: disable=consider-using-with
+
+    def taken():
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+
+    try:
+        wait_for(taken, "another run of this test to remove its package", PACKAGES_LIMIT)
+    except TestFailure:
+        lock.close()
+        raise
+    return lock
+
+
 def check_installed(deb, version):
     """Installs the package, starts the installed program and removes the package."""
-    subprocess.run(["dpkg", "--install", deb], check=True, stdout=subprocess.DEVNULL)
+    dpkg("--install", deb)
     try:
         if installed_version() != f"install ok installed {version}":
             raise TestFailure(f"dpkg reports the package as {installed_version()!r}")
@@ -110,7 +150,7 @@ def check_installed(deb, version):
         if started.returncode != 0:
             raise TestFailure("the installed program failed its start-up (output above)")
     finally:
-        subprocess.run(["dpkg", "--purge", "tesmira"], check=True, stdout=subprocess.DEVNULL)
+        dpkg("--purge", "tesmira")
     if installed_version() is not None or os.path.exists("/usr/bin/tesmira"):
         raise TestFailure("removing the package left it installed")
 
@@ -135,10 +175,11 @@ def main():
         if os.geteuid() != 0:
             print("SKIP: installing the package needs root")
             return SKIPPED
-        if installed_version() is not None:
-            print(f"SKIP: a tesmira package is installed already ({installed_version()})")
-            return SKIPPED
-        check_installed(debs[0], version)
+        with install_lock():
+            if installed_version() is not None:
+                print(f"SKIP: a tesmira package is installed already ({installed_version()})")
+                return SKIPPED
+            check_installed(debs[0], version)
     return 0
 
 

@@ -25,6 +25,9 @@ from gi.repository import Gio, GLib
 
 from waiting import LIMIT, TestFailure, wait_for
 
+# How much of each log a failure shows.
+LOG_LINES = 100
+
 
 def read_line(stream, what, limit=LIMIT):
     """The first line that a starting process prints on `stream` (a file descriptor)."""
@@ -126,7 +129,7 @@ class DesktopSession:
                               if name.endswith(".log") and name not in servers)
             for name in programs + servers:
                 if os.path.isfile(os.path.join(self.dir, name)) and self.log(name).strip():
-                    print(f"--- {name}\n{self.log(name)}", file=sys.stderr)
+                    print(self._log_end(name), file=sys.stderr)
             try:
                 self.close()
             except TestFailure as failure:
@@ -291,6 +294,14 @@ class DesktopSession:
                 return log.read()
         except FileNotFoundError:
             return ""
+
+    def _log_end(self, name, lines=LOG_LINES):
+        """The end of one of the session's logs, headed by its name, for a failure: a server's log
+        can run to megabytes, which would bury the failure's own message."""
+        text = self.log(name).splitlines()
+        if len(text) <= lines:
+            return f"--- {name}\n" + "\n".join(text)
+        return f"--- {name}, its last {lines} of {len(text)} lines\n" + "\n".join(text[-lines:])
 
     def end_children_of(self, process, limit=5.0):
         """Ends `process` (a Popen of the session) and then the children it started, each by its

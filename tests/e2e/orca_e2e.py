@@ -25,7 +25,7 @@ import os
 import sys
 
 from desktop_session import DesktopSession
-from orca_listener import Orca, plain
+from orca_listener import Orca, check_no_other_orca, plain
 from tesmira_e2e import FIXTURE, Program, open_file, quit_program
 from waiting import TestFailure, run, wait_equal, wait_for
 
@@ -149,6 +149,8 @@ def main():
     parser.add_argument("program", help="the tesmira executable to test")
     args = parser.parse_args()
 
+    # Before the session starts, so that the one line says it all.
+    check_no_other_orca()
     with DesktopSession(failure_screenshot=os.path.abspath("orca-failure.png")) as session:
         path = os.path.join(session.env["HOME"], "проба.bin")
         with open(path, "wb") as fixture:

@@ -278,6 +278,18 @@ class Program:
     def type(self, text):
         self.xdotool("type", "--delay", "20", text)
 
+    def _walk_down(self, menu, items, index):
+        """Presses Down in the open menu until its item `index` of `items` is focused."""
+        for previous, entry in zip(items, items[1:index + 1]):
+            # A Down that weston drops on a busy machine leaves the item before focused:
+            # pressed again, as a user would; one that went further fails the test.
+            press_until(lambda: self.key("Down"),
+                        lambda entry=entry: self.has_state(entry, self.atspi.STATE_FOCUSED),
+                        f"Down to reach {entry.name!r} in the menu {menu!r}",
+                        lost=lambda previous=previous: self.has_state(
+                            previous, self.atspi.STATE_FOCUSED),
+                        again=f"Down left {previous.name!r} focused in the menu {menu!r}")
+
     def choose_menu_item(self, menu, item):
         menu_title = self.control(self.atspi.ROLE_MENU_ITEM, menu)
         if self.session.wayland:
@@ -305,24 +317,31 @@ class Program:
             # then still closes the menu before it shows, or the press reaches no window: the
             # program then sits idle with no menu, and the user presses F10 again, as the test
             # does while no part of the menu shows (a second press would close a shown one).
-            items = press_until(lambda: self.xdotool("keydown", "F10"), shown_items,
-                                f"F10 to open the menu {menu!r}",
-                                lost=lambda: not any_item_shown(),
-                                again=f"F10 showed no menu {menu!r} within "
-                                      f"{LIMIT / PRESSES:.0f} s",
-                                release=lambda: self.xdotool("keyup", "F10"))
-            names = [entry.name for entry in items]
-            if item not in names:
-                raise TestFailure(f"the menu {menu!r} shows {names}, not {item!r}")
-            for previous, entry in zip(items, items[1:names.index(item) + 1]):
-                # A Down that weston drops on a busy machine leaves the item before focused:
-                # pressed again, as a user would; one that went further fails the test.
-                press_until(lambda: self.key("Down"),
-                            lambda entry=entry: self.has_state(entry, self.atspi.STATE_FOCUSED),
-                            f"Down to reach {entry.name!r} in the menu {menu!r}",
-                            lost=lambda previous=previous: self.has_state(
-                                previous, self.atspi.STATE_FOCUSED),
-                            again=f"Down left {previous.name!r} focused in the menu {menu!r}")
+            # Now and then it closes a menu that has shown, too, and the Down meant for it goes
+            # to the window: the user opens the menu again and goes on, as the test does.
+            for opening in range(1, PRESSES + 1):
+                items = press_until(lambda: self.xdotool("keydown", "F10"), shown_items,
+                                    f"F10 to open the menu {menu!r}",
+                                    lost=lambda: not any_item_shown(),
+                                    again=f"F10 showed no menu {menu!r} within "
+                                          f"{LIMIT / PRESSES:.0f} s",
+                                    release=lambda: self.xdotool("keyup", "F10"))
+                names = [entry.name for entry in items]
+                if item not in names:
+                    raise TestFailure(f"the menu {menu!r} shows {names}, not {item!r}")
+                try:
+                    self._walk_down(menu, items, names.index(item))
+                except TestFailure:
+                    if opening == PRESSES or any_item_shown():
+                        raise
+                else:
+                    # Checked once more right before Enter, which would go to the window too.
+                    if any_item_shown():
+                        break
+                    if opening == PRESSES:
+                        raise TestFailure(f"the menu {menu!r} closed before Enter on {item!r}")
+                print(f"the menu {menu!r} closed before {item!r} was chosen; opened again",
+                      file=sys.stderr)
             self.key("Return")
             return
         self.click(menu_title)

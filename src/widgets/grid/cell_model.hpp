@@ -1,8 +1,9 @@
 #pragma once
 
+#include "page/page_cells.hpp"
+#include "page/page_geometry.hpp"
 #include "widgets/grid/grid_headers.hpp"
 #include "widgets/grid/grid_navigation.hpp"
-#include "widgets/grid/grid_shape.hpp"
 #include "widgets/guarded.hpp"
 
 #include <QAbstractTableModel>
@@ -13,10 +14,10 @@
 
 namespace tesmira {
 
-// The string grid's cells: their texts, which of them the user edited, what each column draws and
-// a screen reader reads of them, and where the current cell and the Shift range are (which the
-// cells' look depends on). Cells are addressed (col, row) as the grid addresses them; callers
-// keep inside the grid.
+// The string grid's cells as Qt's view sees them: the texts of the page's cells (PageCells), an
+// edit of the user's stored into them as typed; what each column draws and a screen reader reads
+// of them; and where the current cell and the Shift range are (which the cells' look depends
+// on). Cells are addressed (col, row) as the grid addresses them; callers keep inside the grid.
 class CellModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -25,28 +26,29 @@ public:
     using DrawnText = std::function<QString(const QString &)>;
     using SpokenText = std::function<QString(int col, int row, const QString &drawn)>;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    // Shows `cells`, which outlive the model.
+    CellModel(PageCells &cells, QObject *parent);
+    ~CellModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent) const override;
     [[nodiscard]] int columnCount(const QModelIndex &parent) const override;
-    // The drawn text for the display role, the spoken text for the accessible text role.
+    // The text for the display and edit roles, the spoken text for the accessible text role.
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    // A text the user typed, for the edit role: stored as typed when it differs from the cell's.
+    // Throws what the cells' OnChange throws.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     // A screen reader's headers: the fixed row's and the fixed column's cells.
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role) const override;
+    // Every cell is enabled; those outside the fixed row and column are editable only while the
+    // grid opens its editor (setOpening).
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    [[nodiscard]] static bool isFixed(int col, int row) noexcept;
+    // Lets Qt's view open an editor, which it does only over an editable cell, while `opening`.
+    // Otherwise no cell is editable to Qt, which then hands the keys typed on the grid to it as
+    // key presses whatever input method runs: the grid's keys decide when its editor opens.
+    void setOpening(bool opening) noexcept { m_opening = opening; }
 
     [[nodiscard]] const QString &text(int col, int row) const;
-    // A text the program sets: the cell no longer counts as edited.
-    void setText(int col, int row, const QString &text);
-    // A text the user typed.
-    void setEditedText(int col, int row, const QString &text);
-
-    // Whether the user changed the cell's text in the editor since the program last set it.
-    [[nodiscard]] bool edited(int col, int row) const;
-    void clearEdited() noexcept;
 
     // What is drawn in the cell. A failing drawn-text function draws the text itself, and its
     // failure is shown once the paint is over (see DeferredFailure).
@@ -66,17 +68,23 @@ public:
     // The grid repaints after moving it.
     void setCursor(const GridCursor &cursor) noexcept { m_cursor = cursor; }
 
+    // Told after the program set a cell's text and the views were told (the grid fills its
+    // editor again); what it throws reaches the program's call. It must not replace itself
+    // while it runs.
+    std::function<void(int col, int row)> OnTextSet;
+
 private:
     static std::size_t at(int index) { return static_cast<std::size_t>(index); }
+    void cellChanged(int col, int row, PageCells::Change change);
 
-    std::array<std::array<QString, GridShape::ColCount>, GridShape::RowCount> m_cells;
-    std::array<std::array<bool, GridShape::ColCount>, GridShape::RowCount> m_edited {};
-    std::array<DrawnText, GridShape::ColCount> m_drawnText;
+    PageCells &m_cells;
+    std::array<DrawnText, PageGeometry::ColumnCount> m_drawnText;
     SpokenText m_spokenText;
-    std::array<bool, GridShape::ColCount> m_condensed {};
+    std::array<bool, PageGeometry::ColumnCount> m_condensed {};
+    bool m_opening = false;
     GridHeaders m_headers;
-    GridCursor m_cursor {GridShape::FixedCols, GridShape::FixedRows, GridShape::FixedCols,
-                         GridShape::FixedRows};
+    GridCursor m_cursor {PageGeometry::FixedColumns, PageGeometry::FixedRows,
+                         PageGeometry::FixedColumns, PageGeometry::FixedRows};
     // Painting and a screen reader ask for texts outside any handler: no box opens from there.
     mutable DeferredFailure m_textFailure;
 };

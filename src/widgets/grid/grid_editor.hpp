@@ -1,50 +1,35 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include <QModelIndex>
 
 #include <functional>
 
-class QAbstractItemView;
 class QKeyEvent;
 class QLineEdit;
 
 namespace tesmira {
 
+class CellDelegate;
 class CellModel;
 
-// The string grid's in-place editor, and the order in which editing raises the grid's handlers:
-// - opening (Enter, F2, a click on the current cell, a typed character or Backspace) fills the
-//   editor from the cell and raises OnGetEditText, which may change the value shown;
-// - every change the user makes is stored in the cell, marked as edited, then OnSetEditText runs;
-// - closing stores the editor's text (marked as edited when it differs) and raises OnSetEditText
-//   once more: on Enter, on a move to another cell (by key or wheel after OnSelectCell, by a click
-//   before it), and when the focus goes to another control of the window (not to a popup, and not
-//   while another window is active);
-// - Escape does nothing; Up, Down, Page Up, Page Down and the wheel move the current cell from
-//   the editor too.
-// The grid raises its handlers for the editor, through copies, so one may replace itself while it
-// runs.
-class GridEditor final : public QObject
+// When the string grid's keys and clicks open its in-place editor, and where a move of the
+// current cell closes it; the editor's own life cycle is the delegate's (CellDelegate):
+// - opening (Enter, F2, a click on the current cell, a typed character or Backspace) has Qt's
+//   view open an editor on the current cell, which fills it and raises OnGetEditText;
+// - a move by key or wheel raises OnSelectCell first and closes the editor with the move of Qt's
+//   current index (which commits the text, raising OnSetEditText); a click on another cell closes
+//   it first, then selects;
+// - the program's new text of the edited cell fills the editor again.
+class GridEditor
 {
 public:
-    // What the editor has its grid do.
-    struct GridCalls
-    {
-        // Raise the grid's OnGetEditText and OnSetEditText for a cell.
-        std::function<void(int col, int row, QString &value)> getEditText;
-        std::function<void(int col, int row, const QString &value)> setEditText;
-        // Move the current cell for a key or a wheel turn that reached the editor.
-        std::function<void(const QKeyEvent &key)> key;
-        std::function<void(int delta)> wheel;
-    };
+    // The editor of `delegate` lies over the cells of `model`'s view; `open` has the view open an
+    // editor on a cell.
+    GridEditor(CellModel *model, CellDelegate *delegate,
+               std::function<void(const QModelIndex &cell)> open);
 
-    // The editor lies over the cells of `grid` (the view of `model`).
-    GridEditor(QAbstractItemView *grid, CellModel *model, GridCalls calls);
-    ~GridEditor() override;
-
-    [[nodiscard]] QLineEdit *lineEdit() const noexcept { return m_lineEdit; }
-    [[nodiscard]] bool isOpen() const noexcept { return m_open; }
+    [[nodiscard]] QLineEdit *lineEdit() const noexcept;
+    [[nodiscard]] bool isOpen() const;
 
     // A key pressed on the grid while the editor is closed: Enter (all selected), F2 (caret at the
     // end), Backspace or a typed character (which become the editor's first input) open it.
@@ -58,14 +43,6 @@ public:
     // A click on a fixed cell or past the cells gives the open editor the focus back.
     void clickOutsideCells();
 
-    // A move by key or wheel: `select` (which raises OnSelectCell and returns whether the cell
-    // changed) runs first, then the editor closes.
-    template<typename Select>
-    void moveByKey(Select &&select)
-    {
-        if (select())
-            close();
-    }
     // A click on another cell closes the editor before `select` runs.
     template<typename Select>
     void moveByClick(Select &&select)
@@ -75,31 +52,20 @@ public:
     }
 
     // The program set a cell's text: when it is the edited cell, the editor is filled again (all
-    // selected) and OnGetEditText raised.
-    void cellTextSet(int col, int row, const QString &text);
+    // selected) and OnGetEditText raised; what that throws reaches the caller.
+    void cellTextSet(int col, int row);
     // The grid gave the keyboard focus away.
     void focusLeft(Qt::FocusReason reason);
-    // Lays the editor over its cell again after the cells moved.
-    void place();
     // Whether the editor holds the keyboard focus, or will when its window is active again.
     [[nodiscard]] bool hasFocus() const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void open(bool selectAll);
     void close();
-    void userEdited(const QString &text);
-    void editorEvent(QEvent *event, bool &consumed);
 
-    QAbstractItemView *m_grid;
     CellModel *m_model;
-    GridCalls m_calls;
-    QLineEdit *m_lineEdit;
-    bool m_open = false;
-    int m_col = 0;
-    int m_row = 0;
+    CellDelegate *m_delegate;
+    std::function<void(const QModelIndex &cell)> m_open;
 };
 
 } // namespace tesmira

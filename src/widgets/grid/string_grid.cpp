@@ -23,22 +23,21 @@ namespace tesmira {
 namespace {
 
 // Where the keys move the current cell: within the non-fixed cells.
-constexpr GridBounds Bounds {GridShape::ColCount, GridShape::RowCount, GridShape::FixedCols,
-                             GridShape::FixedRows};
+constexpr GridBounds Bounds {PageGeometry::ColumnCount, PageGeometry::RowCount,
+                             PageGeometry::FixedColumns, PageGeometry::FixedRows};
 // The rows that Page Up and Page Down move: every non-fixed row is in view, so a page is all of
 // them.
-constexpr int PageKeyRows = GridShape::RowCount - GridShape::FixedRows;
+constexpr int PageKeyRows = PageGeometry::RowCount - PageGeometry::FixedRows;
 
 void checkCol(int col)
 {
-    if (col < 0 || col >= GridShape::ColCount)
+    if (!PageGeometry::isCell(col, 0))
         throw std::out_of_range("Grid index out of range");
 }
 
-void checkCell(int col, int row)
+void checkRow(int row)
 {
-    checkCol(col);
-    if (row < 0 || row >= GridShape::RowCount)
+    if (!PageGeometry::isCell(0, row))
         throw std::out_of_range("Grid index out of range");
 }
 
@@ -46,46 +45,58 @@ void checkCell(int col, int row)
 
 struct StringGrid::Private
 {
-    explicit Private(StringGrid *grid)
+    Private(StringGrid *grid, PageCells &shown)
         : q(grid)
-        , model(new CellModel(grid))
-        , editor(grid, model,
-                 {[this](int col, int row, QString &value) {
-                      raiseEvent(q->OnGetEditText, col, row, value);
-                  },
-                  [this](int col, int row, const QString &value) {
-                      raiseEvent(q->OnSetEditText, col, row, value);
-                  },
-                  [this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
-                  [this](int delta) { wheel(delta); }})
-    { }
-    // The editor's handlers hold `this`.
+        , cells(shown)
+        , model(new CellModel(shown, grid))
+        , delegate(new CellDelegate(
+              grid,
+              {[this](int col, int row, QString &value) {
+                   raiseEvent(q->OnGetEditText, col, row, value);
+               },
+               [this](int col, int row, const QString &value) {
+                   raiseEvent(q->OnSetEditText, col, row, value);
+               },
+               [this](const QKeyEvent &key) { keyMove(key.key(), key.modifiers()); },
+               [this](int delta) { wheel(delta); }}))
+        // Qt's view opens an editor only when the grid asks it to (StringGrid::edit), and only
+        // over a cell that the model lets it edit for that while.
+        , editor(model, delegate, [this](const QModelIndex &cell) {
+            model->setOpening(true);
+            q->QTableView::edit(cell, QAbstractItemView::AllEditTriggers, nullptr);
+            model->setOpening(false);
+        })
+    {
+        model->OnTextSet = [this](int col, int row) { editor.cellTextSet(col, row); };
+    }
+    // The editor's and the delegate's handlers hold `this`.
     Private(const Private &) = delete;
     Private &operator=(const Private &) = delete;
 
     StringGrid *q;
+    PageCells &cells;
     CellModel *model;
+    CellDelegate *delegate;
     GridEditor editor;
     int wheelDelta = 0;
 
     [[nodiscard]] QModelIndex cellIndex(int col, int row) const { return model->index(row, col); }
 
-    // Raises OnSelectCell and, when allowed, makes the cell current; false when nothing moved.
-    bool moveTo(const GridCursor &target)
+    // Raises OnSelectCell and, when allowed, makes the cell current.
+    void moveTo(const GridCursor &target)
     {
         const GridCursor &cursor = model->cursor();
         if (target.col == cursor.col && target.row == cursor.row)
-            return false;
+            return;
         bool canSelect = true;
         raiseEvent(q->OnSelectCell, target.col, target.row, canSelect);
         if (!canSelect)
-            return false;
+            return;
         model->setCursor(target);
         const QModelIndex current = cellIndex(target.col, target.row);
         q->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         q->scrollTo(current);
         q->viewport()->update();
-        return true;
     }
 
     // Returns whether the key is one that moves the current cell.
@@ -94,7 +105,8 @@ struct StringGrid::Private
         const auto target = navigate(key, modifiers, model->cursor(), Bounds, PageKeyRows);
         if (!target)
             return false;
-        editor.moveByKey([&] { return moveTo(*target); });
+        // OnSelectCell comes first; moving Qt's current index then closes the editor.
+        moveTo(*target);
         return true;
     }
 
@@ -131,7 +143,7 @@ struct StringGrid::Private
     {
         const QModelIndex index = q->indexAt(event->position().toPoint());
         const bool onCell = event->button() == Qt::LeftButton && index.isValid()
-            && !CellModel::isFixed(index.column(), index.row());
+            && !PageGeometry::isFixed(index.column(), index.row());
         if (!onCell) {
             editor.clickOutsideCells();
             return;
@@ -146,12 +158,12 @@ struct StringGrid::Private
     }
 };
 
-StringGrid::StringGrid(QWidget *parent)
+StringGrid::StringGrid(PageCells &cells, QWidget *parent)
     : QTableView(parent)
-    , d(std::make_unique<Private>(this))
+    , d(std::make_unique<Private>(this, cells))
 {
     setModel(d->model);
-    setItemDelegate(new CellDelegate(this));
+    setItemDelegate(d->delegate);
     reportCellNameChanges(*this);
 
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -180,68 +192,50 @@ StringGrid::StringGrid(QWidget *parent)
         header->setHighlightSections(false);
     }
     // Qt's section sizes include the grid line that the widths leave out.
-    columns->setDefaultSectionSize(GridShape::DefaultColWidth + GridShape::LineWidth);
-    rows->setDefaultSectionSize(GridShape::DefaultRowHeight + GridShape::LineWidth);
-    for (int col = 0; col < GridShape::ColCount; ++col)
-        columns->resizeSection(col, GridShape::DefaultColWidth + GridShape::LineWidth);
-    for (int row = 0; row < GridShape::RowCount; ++row)
-        rows->resizeSection(row, GridShape::DefaultRowHeight + GridShape::LineWidth);
+    columns->setDefaultSectionSize(GridMetrics::DefaultColWidth + GridMetrics::LineWidth);
+    rows->setDefaultSectionSize(GridMetrics::DefaultRowHeight + GridMetrics::LineWidth);
+    for (int col = 0; col < PageGeometry::ColumnCount; ++col)
+        columns->resizeSection(col, GridMetrics::DefaultColWidth + GridMetrics::LineWidth);
+    for (int row = 0; row < PageGeometry::RowCount; ++row)
+        rows->resizeSection(row, GridMetrics::DefaultRowHeight + GridMetrics::LineWidth);
 
     // Accessibility follows Qt's current index, so it tracks the grid's current cell.
-    selectionModel()->setCurrentIndex(d->cellIndex(GridShape::FixedCols, GridShape::FixedRows),
-                                      QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(
+        d->cellIndex(PageGeometry::FixedColumns, PageGeometry::FixedRows),
+        QItemSelectionModel::NoUpdate);
 }
 
 StringGrid::~StringGrid() = default;
 
-QString StringGrid::Cells(int col, int row) const
+PageCells &StringGrid::cells() const noexcept
 {
-    checkCell(col, row);
-    return d->model->text(col, row);
-}
-
-void StringGrid::setCells(int col, int row, const QString &text)
-{
-    checkCell(col, row);
-    d->model->setText(col, row, text);
-    d->editor.cellTextSet(col, row, text);
-}
-
-bool StringGrid::Edited(int col, int row) const
-{
-    checkCell(col, row);
-    return d->model->edited(col, row);
-}
-
-void StringGrid::clearEdited() noexcept
-{
-    d->model->clearEdited();
+    return d->cells;
 }
 
 int StringGrid::ColWidths(int col) const
 {
     checkCol(col);
-    return horizontalHeader()->sectionSize(col) - GridShape::LineWidth;
+    return horizontalHeader()->sectionSize(col) - GridMetrics::LineWidth;
 }
 
 void StringGrid::setColWidths(int col, int width)
 {
     checkCol(col);
-    horizontalHeader()->resizeSection(col, std::max(0, width) + GridShape::LineWidth);
-    d->editor.place();
+    horizontalHeader()->resizeSection(col, std::max(0, width) + GridMetrics::LineWidth);
+    updateEditorGeometries();
 }
 
 int StringGrid::RowHeights(int row) const
 {
-    checkCell(0, row);
-    return verticalHeader()->sectionSize(row) - GridShape::LineWidth;
+    checkRow(row);
+    return verticalHeader()->sectionSize(row) - GridMetrics::LineWidth;
 }
 
 void StringGrid::setRowHeights(int row, int height)
 {
-    checkCell(0, row);
-    verticalHeader()->resizeSection(row, std::max(0, height) + GridShape::LineWidth);
-    d->editor.place();
+    checkRow(row);
+    verticalHeader()->resizeSection(row, std::max(0, height) + GridMetrics::LineWidth);
+    updateEditorGeometries();
 }
 
 void StringGrid::setCondensedText(int col, bool condensed)
@@ -260,7 +254,7 @@ int StringGrid::Row() const noexcept
     return d->model->cursor().row;
 }
 
-bool StringGrid::EditorMode() const noexcept
+bool StringGrid::EditorMode() const
 {
     return d->editor.isOpen();
 }
@@ -340,7 +334,8 @@ void StringGrid::focusOutEvent(QFocusEvent *event)
 
 bool StringGrid::edit(const QModelIndex & /*index*/, EditTrigger /*trigger*/, QEvent * /*event*/)
 {
-    // The grid opens its own editor; Qt's delegate editors never open.
+    // Qt's own triggers (a new current index, a key, a click) open nothing: the grid's keys and
+    // clicks decide when its editor opens (GridEditor).
     return false;
 }
 
@@ -355,12 +350,6 @@ bool StringGrid::focusNextPrevChild(bool next)
         moved = QTableView::focusNextPrevChild(next);
     });
     return moved;
-}
-
-void StringGrid::updateEditorGeometries()
-{
-    QTableView::updateEditorGeometries();
-    d->editor.place();
 }
 
 void StringGrid::keyboardSearch(const QString & /*search*/) { }

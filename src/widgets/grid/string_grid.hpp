@@ -1,6 +1,7 @@
 #pragma once
 
-#include "widgets/grid/grid_shape.hpp"
+#include "page/page_geometry.hpp"
+#include "widgets/grid/grid_metrics.hpp"
 
 #include <QString>
 #include <QTableView>
@@ -12,14 +13,18 @@ class QLineEdit;
 
 namespace tesmira {
 
-// A grid of text cells with one fixed row and one fixed column, a current cell and an in-place
-// editor, raising OnSelectCell, OnGetEditText and OnSetEditText at fixed moments:
+class PageCells;
+
+// A grid showing the page's cells (PageCells), in the page's shape: one fixed row and one fixed
+// column, a current cell and an in-place editor, which stores what the user types into the cells
+// as typed. It raises OnSelectCell, OnGetEditText and OnSetEditText at fixed moments:
 // - OnSelectCell(col, row, canSelect) before a user's move makes (col, row) current: a click on
 //   another non-fixed cell, arrows, Page Up/Down, Home/End, Ctrl+Home/End, the wheel. Nothing
 //   else selects a cell, and a move that would not change the current cell raises nothing.
 // - OnGetEditText(col, row, value) when the editor is filled from the current cell: on opening
-//   (Enter, F2, a click on the current cell, a typed character or Backspace) and when setCells()
-//   replaces the text of the cell being edited. The handler may change `value`.
+//   (Enter, F2, a click on the current cell, a typed character or Backspace) and when the
+//   program replaces the text of the cell being edited (what the handler throws then reaches the
+//   program's call). The handler may change `value`.
 // - OnSetEditText(col, row, value) after every change the user makes in the editor (the text is
 //   already stored in the cell), and once more when the editor closes: on Enter, on a move to
 //   another cell (keyboard: after OnSelectCell; mouse: before it) and when the focus goes to
@@ -31,28 +36,19 @@ class StringGrid : public QTableView
     Q_OBJECT
 
 public:
-    // The grid's shape as its users name it (GridShape).
-    static constexpr int ColCount = GridShape::ColCount;
-    static constexpr int RowCount = GridShape::RowCount;
-    static constexpr int FixedCols = GridShape::FixedCols;
-    static constexpr int FixedRows = GridShape::FixedRows;
-    static constexpr int TextIndent = GridShape::TextIndent;
+    // The grid's shape as its users name it: the page's (PageGeometry).
+    static constexpr int ColCount = PageGeometry::ColumnCount;
+    static constexpr int RowCount = PageGeometry::RowCount;
+    static constexpr int FixedCols = PageGeometry::FixedColumns;
+    static constexpr int FixedRows = PageGeometry::FixedRows;
+    static constexpr int TextIndent = GridMetrics::TextIndent;
 
-    explicit StringGrid(QWidget *parent = nullptr);
+    // Shows `cells`, which outlive the grid.
+    explicit StringGrid(PageCells &cells, QWidget *parent = nullptr);
     ~StringGrid() override;
 
-    // A cell's text: any length, any characters. Setting it repaints the cell; when the cell is
-    // being edited, the editor is filled again and OnGetEditText raised (its failure reaches the
-    // caller). Both throw std::out_of_range for a cell outside the grid.
-    [[nodiscard]] QString Cells(int col, int row) const;
-    void setCells(int col, int row, const QString &text);
-
-    // Whether the user has changed a cell's text in the in-place editor since the program last
-    // set it with setCells() or called clearEdited(). Throws std::out_of_range for a cell outside
-    // the grid.
-    [[nodiscard]] bool Edited(int col, int row) const;
-    // Forgets every cell's edits: the texts stay, as if the program had set them.
-    void clearEdited() noexcept;
+    // The cells shown.
+    [[nodiscard]] PageCells &cells() const noexcept;
 
     // Width of a column's cells in pixels, not counting its 1-pixel grid line; a negative width
     // counts as 0. Both throw std::out_of_range for a column outside the grid.
@@ -74,7 +70,7 @@ public:
     [[nodiscard]] int Row() const noexcept;
 
     // Whether the in-place editor is open.
-    [[nodiscard]] bool EditorMode() const noexcept;
+    [[nodiscard]] bool EditorMode() const;
 
     // The in-place editor (tests and the accessibility layer look at it).
     [[nodiscard]] QLineEdit *InplaceEditor() const noexcept;
@@ -113,7 +109,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void updateEditorGeometries() override;
     void keyboardSearch(const QString &search) override;
 
     struct Private;

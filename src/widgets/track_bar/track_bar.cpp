@@ -1,5 +1,6 @@
 #include "widgets/track_bar/track_bar.hpp"
 
+#include "page/track_range.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/running_drag.hpp"
 #include "widgets/track_bar/track_bar_scale.hpp"
@@ -47,43 +48,19 @@ public:
 
 } // namespace
 
-TrackBar::TrackBar(QWidget *parent)
+TrackBar::TrackBar(TrackRange &range, QWidget *parent)
     : QWidget(parent)
+    , m_range(range)
 {
     setFocusPolicy(Qt::StrongFocus);
     rebuildSliderStyle();
+    m_range.OnShownChange = [this](bool positionMoved) { rangeShown(positionMoved); };
 }
 
 TrackBar::~TrackBar()
 {
+    m_range.OnShownChange = nullptr;
     RunningDrag::end(this);
-}
-
-void TrackBar::setMin(std::int64_t min)
-{
-    m_min = min;
-    rangeChanged();
-}
-
-void TrackBar::setMax(std::int64_t max)
-{
-    m_max = max;
-    rangeChanged();
-}
-
-void TrackBar::rangeChanged()
-{
-    showChanged();
-    setPosition(m_position);
-}
-
-void TrackBar::setPosition(std::int64_t position)
-{
-    const std::int64_t value = TrackBarScale(m_min, m_max, 0).clamp(position);
-    if (value == m_position)
-        return;
-    storePosition(value);
-    raiseChange();
 }
 
 void TrackBar::cancelDrag()
@@ -137,10 +114,10 @@ void TrackBar::keyPressEvent(QKeyEvent *event)
             stepBy(m_pageSize, 1);
             break;
         case Qt::Key_Home:
-            userMove(m_min);
+            m_range.userMove(m_range.Min());
             break;
         case Qt::Key_End:
-            userMove(TrackBarScale(m_min, m_max, 0).clamp(m_max));
+            m_range.userMove(m_range.Max());
             break;
         default:
             event->ignore();
@@ -165,7 +142,7 @@ void TrackBar::keyReleaseEvent(QKeyEvent *event)
             event->accept();
             // An auto-repeat release is followed by the next press: the key is still held.
             if (!event->isAutoRepeat())
-                raiseChange();
+                m_range.userEnded();
             break;
         default:
             event->ignore();
@@ -205,7 +182,7 @@ void TrackBar::mouseMoveEvent(QMouseEvent *event)
         event->accept();
         m_pointerY = event->position().toPoint().y();
         if (m_mouseAction == MouseAction::Drag)
-            userMove(valueAtThumbTop(m_pointerY - m_grabOffset));
+            m_range.userMove(valueAtThumbTop(m_pointerY - m_grabOffset));
     });
 }
 
@@ -218,7 +195,7 @@ void TrackBar::mouseReleaseEvent(QMouseEvent *event)
         }
         event->accept();
         endMouseAction();
-        raiseChange();
+        m_range.userEnded();
     });
 }
 
@@ -295,7 +272,7 @@ void TrackBar::initStyleOption(QStyleOptionSlider *option) const
     // however large the 64-bit range is.
     const TrackBarScale scale = this->scale(*option);
     option->maximum = scale.steps();
-    option->sliderPosition = scale.stepOf(m_position);
+    option->sliderPosition = scale.stepOf(m_range.Position());
     option->sliderValue = option->sliderPosition;
     if (const int interval = scale.tickInterval(kTickFrequency); interval > 0) {
         option->tickInterval = interval;
@@ -313,7 +290,7 @@ TrackBarScale TrackBar::scale(const QStyleOptionSlider &option, int *travelTop) 
         = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     if (travelTop)
         *travelTop = groove.top();
-    return {m_min, m_max, groove.height() - thumb.height()};
+    return {m_range.Min(), m_range.Max(), groove.height() - thumb.height()};
 }
 
 QStyle *TrackBar::sliderStyle() const
@@ -339,28 +316,17 @@ std::int64_t TrackBar::valueAtThumbTop(int y) const
 
 void TrackBar::stepBy(std::int64_t size, int count)
 {
-    userMove(TrackBarScale(m_min, m_max, 0).stepped(m_position, size, count));
+    m_range.userMove(
+        TrackBarScale(m_range.Min(), m_range.Max(), 0).stepped(m_range.Position(), size, count));
 }
 
-void TrackBar::userMove(std::int64_t value)
+void TrackBar::rangeShown(bool positionMoved)
 {
-    storePosition(value);
-    raiseChange();
-}
-
-void TrackBar::storePosition(std::int64_t position)
-{
-    if (position == m_position)
-        return;
-    m_position = position;
     showChanged();
-    QAccessibleValueChangeEvent event(this, QVariant(qlonglong(m_position)));
+    if (!positionMoved)
+        return;
+    QAccessibleValueChangeEvent event(this, QVariant(qlonglong(m_range.Position())));
     QAccessible::updateAccessibility(&event);
-}
-
-void TrackBar::raiseChange()
-{
-    raiseEvent(OnChange);
 }
 
 void TrackBar::beginMouseAction(MouseAction action)
@@ -382,8 +348,8 @@ void TrackBar::repeatPageStep()
 {
     const QRect thumb = thumbRect();
     const bool reached = m_repeatDirection < 0
-        ? m_pointerY >= thumb.top() || m_position <= m_min
-        : m_pointerY <= thumb.bottom() || m_position >= m_max;
+        ? m_pointerY >= thumb.top() || m_range.Position() <= m_range.Min()
+        : m_pointerY <= thumb.bottom() || m_range.Position() >= m_range.Max();
     if (reached) {
         m_repeatTimer.stop();
         return;

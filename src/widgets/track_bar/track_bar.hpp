@@ -14,35 +14,25 @@ class QStyleOptionSlider;
 namespace tesmira {
 
 class TrackBarScale;
+class TrackRange;
 
-// A vertical track bar with 64-bit values: the minimum at the top, tick marks on the right, a
-// thumb of fixed length. OnChange is raised
-// - inside setPosition() and setMax() when they change Position (never for an unchanged value);
-// - for every step the user makes (line and page keys, Home/End, a click beside the thumb and its
-//   repeats, the wheel, every mouse move of a drag), also when the step leaves Position as it was;
-// - once more when a key press, a drag or a click beside the thumb ends.
-// Handlers run synchronously; a failure in one raised by the program's own setter call travels
-// back to that caller, one raised by the user's input goes to the exception display.
+// A vertical track bar showing a TrackRange (64-bit values): the minimum at the top, tick marks
+// on the right, a thumb of fixed length. The user's steps go into the range, which raises its
+// OnChange for each of them, also when the step leaves Position as it was: line and page keys,
+// Home/End, a click beside the thumb and its repeats, the wheel, every mouse move of a drag; and
+// once more when a key press, a drag or a click beside the thumb ends. A failure of OnChange
+// raised by the user's input goes to the exception display.
 class TrackBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TrackBar(QWidget *parent = nullptr);
+    // Shows `range`, which outlives the track bar.
+    explicit TrackBar(TrackRange &range, QWidget *parent = nullptr);
     ~TrackBar() override;
 
-    [[nodiscard]] std::int64_t Min() const noexcept { return m_min; }
-    // Sets the minimum; Position is then kept within Min .. Max.
-    void setMin(std::int64_t min);
-
-    [[nodiscard]] std::int64_t Max() const noexcept { return m_max; }
-    // Takes any value, below Min included (Position then stays at Min); lowering it below
-    // Position moves Position there and raises OnChange.
-    void setMax(std::int64_t max);
-
-    [[nodiscard]] std::int64_t Position() const noexcept { return m_position; }
-    // Clamps to Min .. Max; a changed value moves the thumb and raises OnChange once.
-    void setPosition(std::int64_t position);
+    // The values shown.
+    [[nodiscard]] TrackRange &range() const noexcept { return m_range; }
 
     [[nodiscard]] std::int64_t LineSize() const noexcept { return m_lineSize; }
     void setLineSize(std::int64_t lineSize) noexcept { m_lineSize = lineSize; }
@@ -52,8 +42,6 @@ public:
 
     // Ends a running drag as if the button had been released, without raising OnChange.
     void cancelDrag();
-
-    std::function<void()> OnChange;
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -84,24 +72,17 @@ private:
     [[nodiscard]] std::int64_t valueAtThumbTop(int y) const;
     // A user's step of count × size, clamped; raises OnChange also when Position stays.
     void stepBy(std::int64_t size, int count);
-    // A user's move to value (already within Min .. Max); raises OnChange also when it stays.
-    void userMove(std::int64_t value);
-    // Stores a changed position, repaints and tells accessibility; raises nothing.
-    void storePosition(std::int64_t position);
-    void raiseChange();
+    // Repaints, and tells accessibility of a moved position.
+    void rangeShown(bool positionMoved);
     void beginMouseAction(MouseAction action);
     void endMouseAction();
     // One repeat of a press beside the thumb, unless the thumb has reached the pointer.
     void repeatPageStep();
     void rebuildSliderStyle();
-    // Keeps Position within the new Min .. Max, raising OnChange when it moves, and repaints.
-    void rangeChanged();
     // Repaints after a change of what the bar shows.
     void showChanged();
 
-    std::int64_t m_min = 0;
-    std::int64_t m_max = 10;
-    std::int64_t m_position = 0;
+    TrackRange &m_range;
     std::int64_t m_lineSize = 1;
     std::int64_t m_pageSize = 2;
     MouseAction m_mouseAction = MouseAction::None;

@@ -1,5 +1,6 @@
 #include "widgets/track_bar/track_bar_accessibility.hpp"
 
+#include "page/track_range.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/speech/announcement.hpp"
 #include "widgets/track_bar/track_bar.hpp"
@@ -35,15 +36,15 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
-            return QString::number(bar()->Position());
+            return QString::number(bar()->range().Position());
         if (type == QAccessible::Description)
             return valueDescription(*bar());
         return QAccessibleWidget::text(type);
     }
 
-    QVariant currentValue() const override { return {qlonglong(bar()->Position())}; }
-    QVariant maximumValue() const override { return {qlonglong(bar()->Max())}; }
-    QVariant minimumValue() const override { return {qlonglong(bar()->Min())}; }
+    QVariant currentValue() const override { return {qlonglong(bar()->range().Position())}; }
+    QVariant maximumValue() const override { return {qlonglong(bar()->range().Max())}; }
+    QVariant minimumValue() const override { return {qlonglong(bar()->range().Min())}; }
     QVariant minimumStepSize() const override { return {qlonglong(bar()->LineSize())}; }
 
     void setCurrentValue(const QVariant &value) override
@@ -54,7 +55,7 @@ public:
             // could open a second error box over the first.
             const QWidget *modal = QApplication::activeModalWidget();
             if (bar()->isEnabled() && (!modal || modal->isAncestorOf(bar())))
-                bar()->setPosition(value.toLongLong());
+                bar()->range().setPosition(value.toLongLong());
         });
     }
 
