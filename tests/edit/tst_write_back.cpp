@@ -51,7 +51,7 @@ private:
 
 Q_DECLARE_METATYPE(std::vector<tesmira::EditedCell>)
 
-class TestPageWrite : public QObject
+class TestWriteBack : public QObject
 {
     Q_OBJECT
 
@@ -245,5 +245,5 @@ private slots:
 #endif
 };
 
-QTEST_GUILESS_MAIN(TestPageWrite)
-#include "tst_page_write.moc"
+QTEST_GUILESS_MAIN(TestWriteBack)
+#include "tst_write_back.moc"

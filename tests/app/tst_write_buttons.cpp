@@ -69,7 +69,7 @@ Q_DECLARE_METATYPE(WrittenByte)
 Q_DECLARE_METATYPE(NameChange)
 #endif
 
-class TestWriteBack : public QObject
+class TestWriteButtons : public QObject
 {
     Q_OBJECT
 
@@ -758,5 +758,5 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
 #endif
 };
 
-QTEST_MAIN(TestWriteBack)
-#include "tst_write_back.moc"
+QTEST_MAIN(TestWriteButtons)
+#include "tst_write_buttons.moc"
