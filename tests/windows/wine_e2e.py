@@ -703,10 +703,12 @@ def uninstall_entry(wine, root):
                         rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesmira")
 
 
-# The keys that put the program into Explorer's "Open with", under the root's Software\Classes,
-# and the keys above them that the installer makes where they are missing.
-OPEN_WITH_KEYS = (r"Applications\tesmira.exe", r"*\OpenWithList\tesmira.exe")
-OPEN_WITH_PARENTS = ("Applications", r"*\OpenWithList", "*")
+# The keys that put the program into Explorer's "Open with", and its verb beside it, under the
+# root's Software\Classes, and the keys above them that the installer makes where they are
+# missing.
+READ_ONLY_VERB = r"*\shell\Tesmira.ReadOnly"
+OPEN_WITH_KEYS = (r"Applications\tesmira.exe", r"*\OpenWithList\tesmira.exe", READ_ONLY_VERB)
+OPEN_WITH_PARENTS = ("Applications", r"*\OpenWithList", r"*\shell", "*")
 
 
 def registry_values(wine, key):
@@ -734,8 +736,9 @@ def registry_values(wine, key):
 
 def check_open_with(session, wine, root, place, path):
     """Explorer's "Open with": the program registered under its file name with its friendly
-    name and the command that opens a file, and offered for every file type; the command, run
-    as Explorer runs it for `path`, opens the file."""
+    name and the command that opens a file, and offered for every file type; beside it, the verb
+    that opens any file for reading only; the command, run as Explorer runs it for `path`, opens
+    the file."""
     classes = rf"{root}\Software\Classes"
     friendly = registry_values(wine, rf"{classes}\Applications\tesmira.exe")
     if not friendly or friendly.get("FriendlyAppName") != "Тесмира":
@@ -750,6 +753,11 @@ def check_open_with(session, wine, root, place, path):
         raise TestFailure(f"the command starts {found.group(1)!r}, not the installed program")
     if registry_key(wine, rf"{classes}\*\OpenWithList\tesmira.exe") is None:
         raise TestFailure(f"the program is not offered for every file type under {classes}")
+    verb = registry_values(wine, rf"{classes}\{READ_ONLY_VERB}") or {}
+    verb_command = registry_values(wine, rf"{classes}\{READ_ONLY_VERB}\command") or {}
+    if verb.get("") != "Открыть только для чтения" \
+            or verb_command.get("") != f'"{found.group(1)}" --read-only "%1"':
+        raise TestFailure(f"the verb beside Open with under {classes}: {verb!r}, {verb_command!r}")
     program = Program(session, wine, [found.group(1), windows_path(path)],
                       caption=opened_caption(windows_path(path)))
     quit_with_alt_f4(program, "the program started through its Open with command")
