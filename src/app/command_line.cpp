@@ -114,24 +114,35 @@ QString helpText(const QString &program)
                            "a time and writes\nchanged bytes straight back into it.\n"
                            "\n"
                            "Arguments:\n"
-                           "  FILE           the file to open once the window shows, as the menu "
-                           "item \"Открыть\" does;\n"
-                           "                 a relative name is taken from the working directory\n"
-                           "  --             ends the options: every argument after it is a "
-                           "FILE, even one whose\n"
-                           "                 name begins with \"-\"\n"
+                           "  FILE              the file to open once the window shows, as the "
+                           "menu item \"Открыть\" does;\n"
+                           "                    a relative name is taken from the working "
+                           "directory\n"
+                           "  --                ends the options: every argument after it is a "
+                           "FILE, even one\n"
+                           "                    whose name begins with \"-\"\n"
                            "\n"
                            "Options:\n"
-                           "  -h, --help     print this help and exit\n"
-                           "  -v, --version  print the program's version and exit\n"
+                           "  -h, --help        print this help and exit\n"
+                           "  -v, --version     print the program's version and exit\n"
+                           "  -r, --read-only   open every file of the window for reading only: "
+                           "each write is\n"
+                           "                    refused, and the file may be one the user may "
+                           "only read\n"
+                           "  --offset=ADDRESS  once FILE opens, go to ADDRESS as Ctrl+G does "
+                           "(also given as\n"
+                           "                    --offset ADDRESS); ADDRESS is hexadecimal: "
+                           "1F40, 1F40h or 0x1F40\n"
                            "\n"
                            "Qt's own options, such as -platform NAME and -style NAME, work as in "
                            "every Qt program,\nbefore \"--\".\n");
 #ifdef _WIN32
-    text += QStringLiteral("Exit status: 0; 2 for an unknown option or a second FILE.\n");
+    text += QStringLiteral("Exit status: 0; 2 for an unknown option, a second FILE or an ADDRESS "
+                           "in no address form.\n");
 #else
-    text += QStringLiteral("Exit status: 0; 2 for an unknown option or a second FILE; 1 where no "
-                           "window can be shown.\nThe keys and more: man tesmira.\n");
+    text += QStringLiteral("Exit status: 0; 2 for an unknown option, a second FILE or an ADDRESS "
+                           "in no address form;\n1 where no window can be shown.\nThe keys and "
+                           "more: man tesmira.\n");
 #endif
     return text;
 }
