@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include "app/console_output.hpp"
+#include "view/address_text.hpp"
 #include "view/native_file_name.hpp"
 #include "view/shown_name.hpp"
 
@@ -104,7 +105,9 @@ QString programName(const std::vector<NativeFileName> &arguments)
 
 QString usageLine(const QString &program)
 {
-    return QStringLiteral("usage: %1 [-h | --help] [-v | --version] [[--] FILE]").arg(program);
+    return QStringLiteral("usage: %1 [-h | --help] [-v | --version] [-r | --read-only] "
+                          "[--offset=ADDRESS] [[--] FILE]")
+        .arg(program);
 }
 
 QString helpText(const QString &program)
@@ -115,34 +118,39 @@ QString helpText(const QString &program)
                            "\n"
                            "Arguments:\n"
                            "  FILE              the file to open once the window shows, as the "
-                           "menu item \"Открыть\" does;\n"
-                           "                    a relative name is taken from the working "
-                           "directory\n"
+                           "menu item\n"
+                           "                    \"Открыть\" does; a relative name is taken "
+                           "from the working\n"
+                           "                    directory\n"
                            "  --                ends the options: every argument after it is a "
-                           "FILE, even one\n"
-                           "                    whose name begins with \"-\"\n"
+                           "FILE,\n"
+                           "                    even one whose name begins with \"-\"\n"
                            "\n"
                            "Options:\n"
                            "  -h, --help        print this help and exit\n"
                            "  -v, --version     print the program's version and exit\n"
                            "  -r, --read-only   open every file of the window for reading only: "
-                           "each write is\n"
-                           "                    refused, and the file may be one the user may "
-                           "only read\n"
+                           "each\n"
+                           "                    write is refused, and the file may be one the "
+                           "user may\n"
+                           "                    only read\n"
                            "  --offset=ADDRESS  once FILE opens, go to ADDRESS as Ctrl+G does "
-                           "(also given as\n"
-                           "                    --offset ADDRESS); ADDRESS is hexadecimal: "
-                           "1F40, 1F40h or 0x1F40\n"
+                           "(also given\n"
+                           "                    as --offset ADDRESS); ADDRESS is hexadecimal: "
+                           "1F40,\n"
+                           "                    1F40h or 0x1F40; one past the end of FILE "
+                           "shows the\n"
+                           "                    dialog of Ctrl+G saying why\n"
                            "\n"
                            "Qt's own options, such as -platform NAME and -style NAME, work as in "
-                           "every Qt program,\nbefore \"--\".\n");
+                           "every Qt\nprogram, before \"--\".\n");
 #ifdef _WIN32
     text += QStringLiteral("Exit status: 0; 2 for an unknown option, a second FILE or an ADDRESS "
-                           "in no address form.\n");
+                           "in no form\nof an address.\n");
 #else
     text += QStringLiteral("Exit status: 0; 2 for an unknown option, a second FILE or an ADDRESS "
-                           "in no address form;\n1 where no window can be shown.\nThe keys and "
-                           "more: man tesmira.\n");
+                           "in no form\nof an address; 1 where no window can be shown.\nThe "
+                           "keys and more: man tesmira.\n");
 #endif
     return text;
 }
@@ -155,6 +163,22 @@ QString optionName(const NativeFileName &option)
     return shownFileName(name);
 }
 
+// What is wrong with an ADDRESS as given; empty when it is an address.
+QString addressFault(const NativeFileName &given)
+{
+    const QString shown = shownFileName(given);
+    switch (readAddress(fileNameText(given)).fault) {
+    case AddressReading::Fault::None:
+        return {};
+    case AddressReading::Fault::TooLarge:
+        return QStringLiteral("an address past the largest file '%1'").arg(shown);
+    case AddressReading::Fault::Empty:
+    case AddressReading::Fault::NotHexadecimal:
+        break;
+    }
+    return QStringLiteral("no address '%1'").arg(shown);
+}
+
 } // namespace
 
 CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
@@ -163,6 +187,8 @@ CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
     bool help = false;
     bool version = false;
     std::optional<NativeFileName> unknown;
+    bool addressMissing = false;
+    std::optional<NativeFileName> address;
     std::vector<NativeFileName> files;
     if (!arguments.empty())
         result.qtArguments.push_back(arguments.front());
@@ -179,6 +205,16 @@ CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
             help = true;
         } else if (is(argument, "-v") || is(argument, "--version")) {
             version = true;
+        } else if (is(argument, "-r") || is(argument, "--read-only")) {
+            result.readOnly = true;
+        } else if (startsWith(argument, "--offset=")) {
+            address = argument.substr(std::string_view("--offset=").size());
+        } else if (is(argument, "--offset")) {
+            // The next argument is the address, whatever it is, as Qt takes its options' values.
+            if (index + 1 < arguments.size())
+                address = arguments[++index];
+            else
+                addressMissing = true;
         } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
             // Qt takes the next argument as the value, whatever it is, as long as there is one.
             result.qtArguments.push_back(argument);
@@ -207,6 +243,12 @@ CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
         fault = QStringLiteral("a second file '%1'").arg(shownFileName(files.at(1)));
     else if (files.size() == 1 && files.front().empty())
         fault = QStringLiteral("an empty file name");
+    else if (addressMissing)
+        fault = QStringLiteral("--offset without its ADDRESS");
+    else if (address)
+        fault = addressFault(*address);
+    if (fault.isEmpty() && address && files.empty())
+        fault = QStringLiteral("--offset without a FILE");
     if (!fault.isEmpty()) {
         result.kind = CommandLine::Kind::Usage;
         result.text = QStringLiteral("%1: %2; %3\n").arg(program, fault, usageLine(program));
@@ -214,6 +256,8 @@ CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
     }
     if (!files.empty())
         result.fileName = files.front();
+    if (address)
+        result.address = fileNameText(*address);
     return result;
 }
 

@@ -94,7 +94,7 @@ protected:
 
     // A file from outside the window (open_with.cpp) stands for a choice in the open dialog: the
     // dialog starts from it next time.
-    friend void openSoon(TMainForm &form, const NativeFileName &fileName);
+    friend void openSoon(TMainForm &form, const NativeFileName &fileName, const QString &address);
 
 private:
     // Shows the address, when there is one, and has a screen reader hear it.
