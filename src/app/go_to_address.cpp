@@ -17,12 +17,14 @@ std::optional<FileOffset> askAddress(QWidget *owner, const PageModel &page, cons
 void showAddress(FileOffset address, PageModel &page, StringGrid &grid)
 {
     grid.closeEditor();
+    // Before the page moves: the track bar, were it focused, would speak the new page's address
+    // too.
+    grid.setFocus(Qt::OtherFocusReason);
     // A step of the user's runs the page display even where the position stays, so that the page
     // shows the file as it is now, as paging does.
     page.range().userMove(static_cast<std::int64_t>(address));
     if (const auto cell = page.byteCellOf(address))
         grid.selectCell(cell->col, cell->row);
-    grid.setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tesmira

@@ -22,10 +22,10 @@ class StringGrid;
                                                    const QString &typed = {});
 
 // Shows the byte at `address` (at most the page's last offset) in `grid`: the editor closes, its
-// text stored, as when paging from the track bar; the track bar moves to the address as a user's
-// step there moves it (its OnChange and the page display, which shows the address's row first);
-// the address's cell then becomes the current cell as a click on it makes it (OnSelectCell), and
-// the grid takes the keyboard focus. Throws what the page display throws, before any cell is
+// text stored, as when paging from the track bar, and the grid takes the keyboard focus; the track
+// bar moves to the address as a user's step there moves it (its OnChange and the page display,
+// which shows the address's row first); the address's cell then becomes the current cell as a
+// click on it makes it (OnSelectCell). Throws what the page display throws, before any cell is
 // selected.
 void showAddress(FileOffset address, PageModel &page, StringGrid &grid);
 
