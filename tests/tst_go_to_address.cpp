@@ -132,20 +132,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
         const QString last = QStringLiteral(" Последний адрес файла — 000FFFh.");
+        const QString forms = QStringLiteral("например 1F40, 1F40h или 0x1F40.");
+        const QString notAnAddress = "Это не адрес: нужно шестнадцатеричное число, " + forms + last;
         QTest::newRow("nothing") << ""
-                                 << "Введите шестнадцатеричный адрес, например 1F40, 1F40h или "
-                                    "0x1F40."
-                + last;
-        QTest::newRow("no hexadecimal digits")
-            << "zz"
-            << "Это не адрес: нужно шестнадцатеричное число, например 1F40, 1F40h или "
-               "0x1F40."
-                + last;
-        QTest::newRow("both 0x and h")
-            << "0x10h"
-            << "Это не адрес: нужно шестнадцатеричное число, например 1F40, 1F40h "
-               "или 0x1F40."
-                + last;
+                                 << "Введите шестнадцатеричный адрес, " + forms + last;
+        QTest::newRow("no hexadecimal digits") << "zz" << notAnAddress;
+        QTest::newRow("both 0x and h") << "0x10h" << notAnAddress;
         QTest::newRow("one past the end") << "1000"
                                           << "Адрес 001000h за концом файла." + last;
         QTest::newRow("past the largest file") << "8000000000000000"

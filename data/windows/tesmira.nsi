@@ -3,8 +3,8 @@
 ; %LOCALAPPDATA%\Programs\Тесмира unless another folder is chosen) or for all users (in
 ; %ProgramFiles%\Тесмира, or another folder inside %ProgramFiles%, never one outside it), a
 ; Start-menu entry, an uninstaller listed in "Apps & features", Тесмира in Explorer's "Open with"
-; for every file and, beside it, the verb "Открыть только для чтения". Nothing else is touched: no desktop icon, no default program of
-; any file type, no PATH.
+; for every file and, beside it, the verb "Открыть только для чтения". Nothing else is touched: no
+; desktop icon, no default program of any file type, no PATH.
 ;
 ; Defined on the command line: VERSION (1.0.0), FILE_VERSION (1.0.0.0), FILES (an include file
 ; with the macros TesmiraInstallFiles and TesmiraDeleteFiles, made by cmake/windows-installer.cmake),
