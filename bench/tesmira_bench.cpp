@@ -359,6 +359,7 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
     [[nodiscard]] std::vector<FormFixture *> allForms() const
     {
         std::vector<FormFixture *> forms;
+        forms.reserve(m_forms.size() + 1);
         for (const auto &f : m_forms)
             forms.push_back(f.get());
         forms.push_back(m_memoryForm.get());
