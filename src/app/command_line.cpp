@@ -179,85 +179,107 @@ QString addressFault(const NativeFileName &given)
     return QStringLiteral("no address '%1'").arg(shown);
 }
 
+// What the arguments hold, before the run's kind is settled.
+struct GivenArguments
+{
+    bool help = false;
+    bool version = false;
+    std::optional<NativeFileName> unknown; // the first unknown option
+    bool addressMissing = false; // --offset ended the line
+    std::optional<NativeFileName> address; // the last --offset's
+    std::vector<NativeFileName> files;
+};
+
+// Sorts `arguments` (the program's name first) into the program's options and the files, and
+// hands Qt's options with their values to `result`'s qtArguments, the read-only option to its
+// readOnly.
+GivenArguments sortArguments(const std::vector<NativeFileName> &arguments, CommandLine &result)
+{
+    GivenArguments given;
+    if (!arguments.empty())
+        result.qtArguments.push_back(arguments.front());
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const NativeFileName &argument = arguments[index];
+        const bool hasNext = index + 1 < arguments.size();
+        if (is(argument, "--")) {
+            given.files.insert(given.files.end(),
+                               arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                               arguments.end());
+            break;
+        }
+        if (!startsWith(argument, "-") || is(argument, "-")) {
+            given.files.push_back(argument);
+        } else if (is(argument, "-h") || is(argument, "--help")) {
+            given.help = true;
+        } else if (is(argument, "-v") || is(argument, "--version")) {
+            given.version = true;
+        } else if (is(argument, "-r") || is(argument, "--read-only")) {
+            result.readOnly = true;
+        } else if (startsWith(argument, "--offset=")) {
+            given.address = argument.substr(std::string_view("--offset=").size());
+        } else if (is(argument, "--offset")) {
+            // The next argument is the address, whatever it is, as Qt takes its options' values.
+            given.addressMissing = !hasNext;
+            if (hasNext)
+                given.address = arguments[++index];
+        } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
+            // Qt takes the next argument as the value, whatever it is, as long as there is one.
+            result.qtArguments.push_back(argument);
+            if (*takesValue && hasNext)
+                result.qtArguments.push_back(arguments[++index]);
+        } else if (!given.unknown) {
+            given.unknown = argument;
+        }
+    }
+    return given;
+}
+
+// What makes the arguments no command line of the window; empty when nothing does.
+QString usageFault(const GivenArguments &given)
+{
+    if (given.unknown)
+        return QStringLiteral("unknown option '%1'").arg(optionName(*given.unknown));
+    if (given.files.size() > 1)
+        return QStringLiteral("a second file '%1'").arg(shownFileName(given.files.at(1)));
+    if (given.files.size() == 1 && given.files.front().empty())
+        return QStringLiteral("an empty file name");
+    if (given.addressMissing)
+        return QStringLiteral("--offset without its ADDRESS");
+    if (!given.address)
+        return {};
+    if (QString fault = addressFault(*given.address); !fault.isEmpty())
+        return fault;
+    if (given.files.empty())
+        return QStringLiteral("--offset without a FILE");
+    return {};
+}
+
 } // namespace
 
 CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
 {
     CommandLine result;
-    bool help = false;
-    bool version = false;
-    std::optional<NativeFileName> unknown;
-    bool addressMissing = false;
-    std::optional<NativeFileName> address;
-    std::vector<NativeFileName> files;
-    if (!arguments.empty())
-        result.qtArguments.push_back(arguments.front());
-    for (std::size_t index = 1; index < arguments.size(); ++index) {
-        const NativeFileName &argument = arguments[index];
-        if (is(argument, "--")) {
-            files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                         arguments.end());
-            break;
-        }
-        if (!startsWith(argument, "-") || is(argument, "-")) {
-            files.push_back(argument);
-        } else if (is(argument, "-h") || is(argument, "--help")) {
-            help = true;
-        } else if (is(argument, "-v") || is(argument, "--version")) {
-            version = true;
-        } else if (is(argument, "-r") || is(argument, "--read-only")) {
-            result.readOnly = true;
-        } else if (startsWith(argument, "--offset=")) {
-            address = argument.substr(std::string_view("--offset=").size());
-        } else if (is(argument, "--offset")) {
-            // The next argument is the address, whatever it is, as Qt takes its options' values.
-            if (index + 1 < arguments.size())
-                address = arguments[++index];
-            else
-                addressMissing = true;
-        } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
-            // Qt takes the next argument as the value, whatever it is, as long as there is one.
-            result.qtArguments.push_back(argument);
-            if (*takesValue && index + 1 < arguments.size())
-                result.qtArguments.push_back(arguments[++index]);
-        } else if (!unknown) {
-            unknown = argument;
-        }
-    }
-
+    const GivenArguments given = sortArguments(arguments, result);
     const QString program = programName(arguments);
-    if (help) {
+    if (given.help) {
         result.kind = CommandLine::Kind::Help;
         result.text = helpText(program);
         return result;
     }
-    if (version) {
+    if (given.version) {
         result.kind = CommandLine::Kind::Version;
         result.text = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(TESMIRA_VERSION));
         return result;
     }
-    QString fault;
-    if (unknown)
-        fault = QStringLiteral("unknown option '%1'").arg(optionName(*unknown));
-    else if (files.size() > 1)
-        fault = QStringLiteral("a second file '%1'").arg(shownFileName(files.at(1)));
-    else if (files.size() == 1 && files.front().empty())
-        fault = QStringLiteral("an empty file name");
-    else if (addressMissing)
-        fault = QStringLiteral("--offset without its ADDRESS");
-    else if (address)
-        fault = addressFault(*address);
-    if (fault.isEmpty() && address && files.empty())
-        fault = QStringLiteral("--offset without a FILE");
-    if (!fault.isEmpty()) {
+    if (const QString fault = usageFault(given); !fault.isEmpty()) {
         result.kind = CommandLine::Kind::Usage;
         result.text = QStringLiteral("%1: %2; %3\n").arg(program, fault, usageLine(program));
         return result;
     }
-    if (!files.empty())
-        result.fileName = files.front();
-    if (address)
-        result.address = fileNameText(*address);
+    if (!given.files.empty())
+        result.fileName = given.files.front();
+    if (given.address)
+        result.address = fileNameText(*given.address);
     return result;
 }
 

@@ -16,7 +16,7 @@ std::optional<FileOffset> askAddress(QWidget *owner, const PageModel &page, cons
 
 void showAddress(FileOffset address, PageModel &page, StringGrid &grid)
 {
-    grid.closeEditor();
+    grid.closeInplaceEditor();
     // Before the page moves: the track bar, were it focused, would speak the new page's address
     // too.
     grid.setFocus(Qt::OtherFocusReason);

@@ -144,10 +144,10 @@ def action_exec(entry, action):
 
 
 def expand_exec(line, path):
-    """The arguments that a launcher makes of an Exec line for the one file at `path`, as the
-    desktop entry specification says: split at blanks outside double quotes, where a backslash
-    keeps the next character; an argument that is the field code %f or %F becomes the path,
-    %u or %U its file: address, %% a %, and the other field codes are left out."""
+    """The arguments that a launcher makes of an Exec line for the one file at `path`, by
+    freedesktop.org's rules for desktop entries: split at blanks outside double quotes, where a
+    backslash keeps the next character; an argument that is the field code %f or %F becomes the
+    path, %u or %U its file: address, %% a %, and the other field codes are left out."""
     arguments, current, quoted, started = [], [], False, False
     characters = iter(line)
     for character in characters:

@@ -260,7 +260,7 @@ bool StringGrid::EditorMode() const
     return d->editor.isOpen();
 }
 
-void StringGrid::closeEditor()
+void StringGrid::closeInplaceEditor()
 {
     d->editor.close();
 }

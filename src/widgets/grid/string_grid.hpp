@@ -74,7 +74,7 @@ public:
 
     // Closes the in-place editor when it is open, its text stored, as when the focus passes to
     // another control (OnSetEditText). What the handler throws reaches the caller.
-    void closeEditor();
+    void closeInplaceEditor();
 
     // The program's selection of byte or text cell (col, row), as a click on another cell makes
     // it: the open editor closes first (OnSetEditText), then OnSelectCell is raised, also when the
