@@ -252,7 +252,9 @@ HOSTILE_NAMES = [
     ("文件.bin", "文件.bin"),
 ]
 
-SET_TITLE = re.compile(rb'xdg_toplevel@\d+\.set_title\("(.*)"\)$', re.MULTILINE)
+# A title handed to the compositor, as the protocol log has it: libwayland 1.21 writes the object
+# as "xdg_toplevel@20", 1.23 as "xdg_toplevel#20" after the name of the event queue.
+SET_TITLE = re.compile(rb'xdg_toplevel[@#]\d+\.set_title\("(.*)"\)$', re.MULTILINE)
 
 
 def start_named(session, program_path, name, log_name, **kwargs):
@@ -267,7 +269,15 @@ def shown_title(program, log_name):
     Wayland the last title that it handed the compositor."""
     if program.session.wayland:
         with open(os.path.join(program.session.dir, log_name), "rb") as log:
-            titles = SET_TITLE.findall(log.read())
+            written = log.read()
+        # Whole lines only: the program may be halfway through a line.
+        protocol = written[:written.rfind(b"\n") + 1]
+        titles = SET_TITLE.findall(protocol)
+        call = protocol.find(b".set_title(")
+        if not titles and call >= 0:
+            start = protocol.rfind(b"\n", 0, call) + 1
+            raise TestFailure("the protocol log hands over titles in a form that this test does "
+                              f"not read: {protocol[start:call + len(b'.set_title(')]!r}")
         return titles[-1].decode() if titles else None
     names = [program.xdotool("getwindowname", window).rstrip("\n") for window in
              program.xdotool("search", "--onlyvisible", "--pid", program.process.pid, "--name",
@@ -331,15 +341,21 @@ def check_long_name(session, program_path, folder):
     program = start_named(session, program_path, path, "long-name.log")
     wait_equal(program.caption, caption, "the accessible caption of the long name")
 
+    seen = []
+
     def shortened():
         title = shown_title(program, "long-name.log")
+        seen[:] = [title]
         if not title or title.count("…") != 1:
             return None
         start, end = title.split("…")
         return title if (caption.startswith(start) and caption.endswith(end)
                          and end.endswith(f"- размер {len(FIXTURE)} байт")) else None
 
-    title = wait_for(shortened, "the title to keep the true size, the name shortened")
+    try:
+        title = wait_for(shortened, "the title to keep the true size, the name shortened")
+    except TestFailure as failure:
+        raise TestFailure(f"{failure}: saw {seen[0] if seen else None!r}") from None
     if "1024" in title:
         raise TestFailure(f"the title shows the name's false size: {title!r}")
     quit_program(program)
