@@ -2,9 +2,9 @@
 ; installs tesmira.exe and the files beside it for the current user (in
 ; %LOCALAPPDATA%\Programs\Тесмира unless another folder is chosen) or for all users (in
 ; %ProgramFiles%\Тесмира, or another folder inside %ProgramFiles%, never one outside it), a
-; Start-menu entry, an uninstaller listed in "Apps & features", and Тесмира in Explorer's
-; "Open with" for every file. Nothing else is touched: no desktop icon, no default program of
-; any file type, no PATH.
+; Start-menu entry, an uninstaller listed in "Apps & features", Тесмира in Explorer's "Open with"
+; for every file and, beside it, the verb "Открыть только для чтения". Nothing else is touched: no
+; desktop icon, no default program of any file type, no PATH.
 ;
 ; Defined on the command line: VERSION (1.0.0), FILE_VERSION (1.0.0.0), FILES (an include file
 ; with the macros TesmiraInstallFiles and TesmiraDeleteFiles, made by cmake/windows-installer.cmake),
@@ -30,6 +30,9 @@ SetCompressor /SOLID lzma
 !define CLASSES "Software\Classes"
 !define APPLICATION_KEY "${CLASSES}\Applications\tesmira.exe"
 !define OPEN_WITH_KEY "${CLASSES}\*\OpenWithList\tesmira.exe"
+; The second verb of every file's context menu, beside "Open with": the program opening the file
+; for reading only.
+!define READ_ONLY_VERB_KEY "${CLASSES}\*\shell\Tesmira.ReadOnly"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -175,6 +178,10 @@ Section
   WriteRegStr SHCTX "${APPLICATION_KEY}" "FriendlyAppName" "${PRODUCT}"
   WriteRegStr SHCTX "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\tesmira.exe" "%1"'
   WriteRegStr SHCTX "${OPEN_WITH_KEY}" "" ""
+  WriteRegStr SHCTX "${READ_ONLY_VERB_KEY}" "" "Открыть только для чтения"
+  WriteRegStr SHCTX "${READ_ONLY_VERB_KEY}" "Icon" "$INSTDIR\tesmira.exe,0"
+  WriteRegStr SHCTX "${READ_ONLY_VERB_KEY}\command" "" \
+    '"$INSTDIR\tesmira.exe" --read-only "%1"'
 SectionEnd
 
 Section "Uninstall"
@@ -182,9 +189,11 @@ Section "Uninstall"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey SHCTX "${APPLICATION_KEY}"
   DeleteRegKey SHCTX "${OPEN_WITH_KEY}"
+  DeleteRegKey SHCTX "${READ_ONLY_VERB_KEY}"
   ; The keys above them too, once nothing else is in them (where the installer made them).
   DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\Applications"
   DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\*\OpenWithList"
+  DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\*\shell"
   DeleteRegKey /ifempty /ifnovalues SHCTX "${CLASSES}\*"
   !insertmacro TesmiraDeleteFiles
   Delete "$INSTDIR\uninstall.exe"

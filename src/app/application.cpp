@@ -100,10 +100,12 @@ int runApplication(int argc, char **argv)
     int exitCode = 0;
     {
         TMainForm MainForm;
+        if (commandLine.readOnly)
+            MainForm.setOpenAccess(DataFile::Access::ReadOnly);
         showAsLaunched(MainForm, launcherStartState());
         acceptFileDrops(MainForm);
         if (!fileName.empty())
-            openSoon(MainForm, fileName);
+            openSoon(MainForm, fileName, commandLine.address);
         exitCode = QApplication::exec();
     }
     endProcessAfterLoop(exitCode);

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include "app/console_output.hpp"
+#include "view/address_text.hpp"
 #include "view/native_file_name.hpp"
 #include "view/shown_name.hpp"
 
@@ -104,7 +105,9 @@ QString programName(const std::vector<NativeFileName> &arguments)
 
 QString usageLine(const QString &program)
 {
-    return QStringLiteral("usage: %1 [-h | --help] [-v | --version] [[--] FILE]").arg(program);
+    return QStringLiteral("usage: %1 [-h | --help] [-v | --version] [-r | --read-only] "
+                          "[--offset=ADDRESS] [[--] FILE]")
+        .arg(program);
 }
 
 QString helpText(const QString &program)
@@ -114,24 +117,40 @@ QString helpText(const QString &program)
                            "a time and writes\nchanged bytes straight back into it.\n"
                            "\n"
                            "Arguments:\n"
-                           "  FILE           the file to open once the window shows, as the menu "
-                           "item \"Открыть\" does;\n"
-                           "                 a relative name is taken from the working directory\n"
-                           "  --             ends the options: every argument after it is a "
-                           "FILE, even one whose\n"
-                           "                 name begins with \"-\"\n"
+                           "  FILE              the file to open once the window shows, as the "
+                           "menu item\n"
+                           "                    \"Открыть\" does; a relative name is taken "
+                           "from the working\n"
+                           "                    directory\n"
+                           "  --                ends the options: every argument after it is a "
+                           "FILE,\n"
+                           "                    even one whose name begins with \"-\"\n"
                            "\n"
                            "Options:\n"
-                           "  -h, --help     print this help and exit\n"
-                           "  -v, --version  print the program's version and exit\n"
+                           "  -h, --help        print this help and exit\n"
+                           "  -v, --version     print the program's version and exit\n"
+                           "  -r, --read-only   open every file of the window for reading only: "
+                           "each\n"
+                           "                    write is refused, and the file may be one the "
+                           "user may\n"
+                           "                    only read\n"
+                           "  --offset=ADDRESS  once FILE opens, go to ADDRESS as Ctrl+G does "
+                           "(also given\n"
+                           "                    as --offset ADDRESS); ADDRESS is hexadecimal: "
+                           "1F40,\n"
+                           "                    1F40h or 0x1F40; one past the end of FILE "
+                           "shows the\n"
+                           "                    dialog of Ctrl+G saying why\n"
                            "\n"
                            "Qt's own options, such as -platform NAME and -style NAME, work as in "
-                           "every Qt program,\nbefore \"--\".\n");
+                           "every Qt\nprogram, before \"--\".\n");
 #ifdef _WIN32
-    text += QStringLiteral("Exit status: 0; 2 for an unknown option or a second FILE.\n");
+    text += QStringLiteral("Exit status: 0; 2 for an unknown option, a second FILE or an ADDRESS "
+                           "in no form\nof an address.\n");
 #else
-    text += QStringLiteral("Exit status: 0; 2 for an unknown option or a second FILE; 1 where no "
-                           "window can be shown.\nThe keys and more: man tesmira.\n");
+    text += QStringLiteral("Exit status: 0; 2 for an unknown option, a second FILE or an ADDRESS "
+                           "in no form\nof an address; 1 where no window can be shown.\nThe "
+                           "keys and more: man tesmira.\n");
 #endif
     return text;
 }
@@ -144,65 +163,123 @@ QString optionName(const NativeFileName &option)
     return shownFileName(name);
 }
 
+// What is wrong with an ADDRESS as given; empty when it is an address.
+QString addressFault(const NativeFileName &given)
+{
+    const QString shown = shownFileName(given);
+    switch (readAddress(fileNameText(given)).fault) {
+    case AddressReading::Fault::None:
+        return {};
+    case AddressReading::Fault::TooLarge:
+        return QStringLiteral("an address past the largest file '%1'").arg(shown);
+    case AddressReading::Fault::Empty:
+    case AddressReading::Fault::NotHexadecimal:
+        break;
+    }
+    return QStringLiteral("no address '%1'").arg(shown);
+}
+
+// What the arguments hold, before the run's kind is settled.
+struct GivenArguments
+{
+    bool help = false;
+    bool version = false;
+    std::optional<NativeFileName> unknown; // the first unknown option
+    bool addressMissing = false; // --offset ended the line
+    std::optional<NativeFileName> address; // the last --offset's
+    std::vector<NativeFileName> files;
+};
+
+// Sorts `arguments` (the program's name first) into the program's options and the files, and
+// hands Qt's options with their values to `result`'s qtArguments, the read-only option to its
+// readOnly.
+GivenArguments sortArguments(const std::vector<NativeFileName> &arguments, CommandLine &result)
+{
+    GivenArguments given;
+    if (!arguments.empty())
+        result.qtArguments.push_back(arguments.front());
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const NativeFileName &argument = arguments[index];
+        const bool hasNext = index + 1 < arguments.size();
+        if (is(argument, "--")) {
+            given.files.insert(given.files.end(),
+                               arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                               arguments.end());
+            break;
+        }
+        if (!startsWith(argument, "-") || is(argument, "-")) {
+            given.files.push_back(argument);
+        } else if (is(argument, "-h") || is(argument, "--help")) {
+            given.help = true;
+        } else if (is(argument, "-v") || is(argument, "--version")) {
+            given.version = true;
+        } else if (is(argument, "-r") || is(argument, "--read-only")) {
+            result.readOnly = true;
+        } else if (startsWith(argument, "--offset=")) {
+            given.address = argument.substr(std::string_view("--offset=").size());
+        } else if (is(argument, "--offset")) {
+            // The next argument is the address, whatever it is, as Qt takes its options' values.
+            given.addressMissing = !hasNext;
+            if (hasNext)
+                given.address = arguments[++index];
+        } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
+            // Qt takes the next argument as the value, whatever it is, as long as there is one.
+            result.qtArguments.push_back(argument);
+            if (*takesValue && hasNext)
+                result.qtArguments.push_back(arguments[++index]);
+        } else if (!given.unknown) {
+            given.unknown = argument;
+        }
+    }
+    return given;
+}
+
+// What makes the arguments no command line of the window; empty when nothing does.
+QString usageFault(const GivenArguments &given)
+{
+    if (given.unknown)
+        return QStringLiteral("unknown option '%1'").arg(optionName(*given.unknown));
+    if (given.files.size() > 1)
+        return QStringLiteral("a second file '%1'").arg(shownFileName(given.files.at(1)));
+    if (given.files.size() == 1 && given.files.front().empty())
+        return QStringLiteral("an empty file name");
+    if (given.addressMissing)
+        return QStringLiteral("--offset without its ADDRESS");
+    if (!given.address)
+        return {};
+    if (QString fault = addressFault(*given.address); !fault.isEmpty())
+        return fault;
+    if (given.files.empty())
+        return QStringLiteral("--offset without a FILE");
+    return {};
+}
+
 } // namespace
 
 CommandLine readCommandLine(const std::vector<NativeFileName> &arguments)
 {
     CommandLine result;
-    bool help = false;
-    bool version = false;
-    std::optional<NativeFileName> unknown;
-    std::vector<NativeFileName> files;
-    if (!arguments.empty())
-        result.qtArguments.push_back(arguments.front());
-    for (std::size_t index = 1; index < arguments.size(); ++index) {
-        const NativeFileName &argument = arguments[index];
-        if (is(argument, "--")) {
-            files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                         arguments.end());
-            break;
-        }
-        if (!startsWith(argument, "-") || is(argument, "-")) {
-            files.push_back(argument);
-        } else if (is(argument, "-h") || is(argument, "--help")) {
-            help = true;
-        } else if (is(argument, "-v") || is(argument, "--version")) {
-            version = true;
-        } else if (const std::optional<bool> takesValue = qtOptionTakesValue(argument)) {
-            // Qt takes the next argument as the value, whatever it is, as long as there is one.
-            result.qtArguments.push_back(argument);
-            if (*takesValue && index + 1 < arguments.size())
-                result.qtArguments.push_back(arguments[++index]);
-        } else if (!unknown) {
-            unknown = argument;
-        }
-    }
-
+    const GivenArguments given = sortArguments(arguments, result);
     const QString program = programName(arguments);
-    if (help) {
+    if (given.help) {
         result.kind = CommandLine::Kind::Help;
         result.text = helpText(program);
         return result;
     }
-    if (version) {
+    if (given.version) {
         result.kind = CommandLine::Kind::Version;
         result.text = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(TESMIRA_VERSION));
         return result;
     }
-    QString fault;
-    if (unknown)
-        fault = QStringLiteral("unknown option '%1'").arg(optionName(*unknown));
-    else if (files.size() > 1)
-        fault = QStringLiteral("a second file '%1'").arg(shownFileName(files.at(1)));
-    else if (files.size() == 1 && files.front().empty())
-        fault = QStringLiteral("an empty file name");
-    if (!fault.isEmpty()) {
+    if (const QString fault = usageFault(given); !fault.isEmpty()) {
         result.kind = CommandLine::Kind::Usage;
         result.text = QStringLiteral("%1: %2; %3\n").arg(program, fault, usageLine(program));
         return result;
     }
-    if (!files.empty())
-        result.fileName = files.front();
+    if (!given.files.empty())
+        result.fileName = given.files.front();
+    if (given.address)
+        result.address = fileNameText(*given.address);
     return result;
 }
 

@@ -9,8 +9,9 @@
 
 namespace tesmira {
 
-// What a command line asks of a run: `tesmira [-h | --help] [-v | --version] [[--] FILE]`, beside
-// Qt's own options (-platform NAME, -style NAME, -reverse, ...), which count only before "--".
+// What a command line asks of a run: `tesmira [-h | --help] [-v | --version] [-r | --read-only]
+// [--offset=ADDRESS] [[--] FILE]`, beside Qt's own options (-platform NAME, -style NAME, -reverse,
+// ...), which count only before "--".
 struct CommandLine
 {
     enum class Kind {
@@ -24,6 +25,11 @@ struct CommandLine
     // The file named, exactly as it was given (a relative name means one in the start folder);
     // empty when none is named.
     NativeFileName fileName;
+    // Every Open of the window for reading only (-r, --read-only).
+    bool readOnly = false;
+    // The address to go to once the file opens (--offset=ADDRESS or --offset ADDRESS), as it was
+    // given, in one of the forms of an address; empty when none is given.
+    QString address;
     // What the application object is handed: the program's name, then Qt's own options and
     // their values as they were given, in order; no argument after "--".
     std::vector<NativeFileName> qtArguments;
@@ -37,9 +43,11 @@ struct CommandLine
 
 // Reads `arguments` (the program's name first) as the process received them, before any
 // application object exists. --help and --version are answered whatever else the line holds
-// (the help when both are given); otherwise an unknown option or a second file is a usage fault.
-// Before "--" an argument that begins with "-" (a lone "-" aside) is an option: the program's,
-// or Qt's with the value it takes; after it every argument is a file name.
+// (the help when both are given); otherwise an unknown option, a second file, an --offset
+// without its ADDRESS or without a FILE, and an ADDRESS in no form of an address (readAddress())
+// are usage faults; of several --offset the last counts. Before "--" an argument that begins
+// with "-" (a lone "-" aside) is an option: the program's, or Qt's with the value it takes; after
+// it every argument is a file name.
 [[nodiscard]] CommandLine readCommandLine(const std::vector<NativeFileName> &arguments);
 
 // The arguments as the process received them: on Linux `argv`'s bytes; on Windows the wide

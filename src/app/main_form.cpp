@@ -3,6 +3,7 @@
 #include "app/accessible_names.hpp"
 #include "app/application.hpp"
 #include "app/dialog_font.hpp"
+#include "app/go_to_address.hpp"
 #include "app/page_columns.hpp"
 #include "app/program_icon.hpp"
 #include "app/screen_reader_speech.hpp"
@@ -154,6 +155,15 @@ TMainForm::TMainForm(QWidget *parent)
     WritePageButton->setAutoDefault(false);
     new ButtonKeys(WriteByteButton);
     new ButtonKeys(WritePageButton);
+
+    // Outside the menu, which keeps its items as they are: the window's own key.
+    GoToAddressAction = new QAction(QStringLiteral("Перейти к адресу"), this);
+    GoToAddressAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    GoToAddressAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(GoToAddressAction);
+    TrackBar->setToolTip(QStringLiteral("%1: %2").arg(
+        GoToAddressAction->text(),
+        GoToAddressAction->shortcut().toString(QKeySequence::PortableText)));
     nameForScreenReaders(*StringGrid, *TrackBar);
     // Each component carries its name as its object name, which is how tests find it.
     for (const auto &[component, name] : std::initializer_list<std::pair<QObject *, QString>> {
@@ -171,6 +181,7 @@ TMainForm::TMainForm(QWidget *parent)
              {EditByteLabel, QStringLiteral("EditByteLabel")},
              {WriteByteButton, QStringLiteral("WriteByteButton")},
              {WritePageButton, QStringLiteral("WritePageButton")},
+             {GoToAddressAction, QStringLiteral("GoToAddressAction")},
          })
         component->setObjectName(name);
 
@@ -183,6 +194,8 @@ TMainForm::TMainForm(QWidget *parent)
     connect(N2, &QAction::triggered, this, [this] { guarded([this] { N2Click(N2); }); });
     connect(N3, &QAction::triggered, this, [this] { guarded([this] { N3Click(N3); }); });
     connect(N5, &QAction::triggered, this, [this] { guarded([this] { N5Click(N5); }); });
+    connect(GoToAddressAction, &QAction::triggered, this,
+            [this] { guarded([this] { GoToAddressActionExecute(GoToAddressAction); }); });
     connect(WriteByteButton, &QPushButton::clicked, this,
             [this] { guarded([this] { WriteByteButtonClick(WriteByteButton); }); });
     connect(WritePageButton, &QPushButton::clicked, this,
@@ -242,15 +255,36 @@ void TMainForm::N2Click(QObject * /*Sender*/)
         openFileNamed(nativeFileName(OpenDialog->FileName));
 }
 
+void TMainForm::GoToAddressActionExecute(QObject * /*Sender*/)
+{
+    // A file is open once the track bar pages through it.
+    if (TrackBar->isEnabled())
+        goTo(askAddress(this, m_page));
+}
+
+void TMainForm::goToAddress(const QString &typed)
+{
+    goTo(askAddress(this, m_page, typed));
+}
+
+void TMainForm::goTo(std::optional<FileOffset> address)
+{
+    if (!address)
+        return;
+    showAddress(*address, m_page, *StringGrid);
+    m_speech->addressShown();
+}
+
 void TMainForm::openFileNamed(const NativeFileName &fileName)
 {
-    openFile(DataFile, fileName,
+    const DataFile::Access access = m_access;
+    openFile(DataFile, fileName, access,
              {
                  .fileOpened = [this] { m_page.fileReplaced(); },
                  .lengthTaken =
                      [&](std::uint64_t length) {
                          FileLength = length;
-                         showFileCaption(*this, fileName, FileLength);
+                         showFileCaption(*this, fileName, FileLength, access);
                      },
                  .lastOffsetTaken =
                      [this](std::int64_t lastOffset) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -69,22 +70,40 @@ public:
     void WritePageButtonClick(QObject *Sender);
     // "Записать как...": does nothing.
     void N3Click(QObject *Sender);
+    // Ctrl+G, "Перейти к адресу", wherever the focus is in the window: once a file is open, asks
+    // for an address in its dialog and shows it (goToAddress()); before, does nothing. Throws
+    // EInOutError.
+    void GoToAddressActionExecute(QObject *Sender);
 
     // The Open command once a file is chosen: makes `fileName` (as the system takes it) the open
-    // file, names it in the caption, sets the track bar to the whole file and shows its first
-    // page. Throws EInOutError.
+    // file, opened with the window's access (setOpenAccess()), names it in the caption, sets the
+    // track bar to the whole file and shows its first page. Throws EInOutError.
     void openFileNamed(const tesmira::NativeFileName &fileName);
+
+    // What every later Open of the window opens its file for; for reading and writing until this
+    // is called.
+    void setOpenAccess(tesmira::DataFile::Access access) noexcept { m_access = access; }
+
+    // Goes to the address that `typed` names, as Ctrl+G does once it is typed and confirmed: the
+    // page that holds it shows and its cell is selected, the grid focused; a text the dialog
+    // refuses shows the dialog with it and why. Throws EInOutError.
+    void goToAddress(const QString &typed);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
     // A file from outside the window (open_with.cpp) stands for a choice in the open dialog: the
     // dialog starts from it next time.
-    friend void openSoon(TMainForm &form, const NativeFileName &fileName);
+    friend void openSoon(TMainForm &form, const NativeFileName &fileName, const QString &address);
 
 private:
+    // Shows the address, when there is one, and has a screen reader hear it.
+    void goTo(std::optional<FileOffset> address);
+
     // The page on show, kept once: the track bar shows its range, the grid its cells.
     PageModel m_page;
+    // What the Open command opens files for.
+    DataFile::Access m_access = DataFile::Access::ReadWrite;
 
     tesmira::FileDialog *OpenDialog;
     tesmira::FileDialog *SaveDialog1;
@@ -100,6 +119,7 @@ private:
     QLabel *EditByteLabel;
     QPushButton *WriteByteButton;
     QPushButton *WritePageButton;
+    QAction *GoToAddressAction;
 
     // Keeps the grid's cells wide enough for what the page display writes.
     std::unique_ptr<PageColumns> m_pageColumns;

@@ -87,16 +87,18 @@ private:
 
 } // namespace
 
-void openSoon(TMainForm &form, const NativeFileName &fileName)
+void openSoon(TMainForm &form, const NativeFileName &fileName, const QString &address)
 {
     // Queued also for a drop: the box of a failure must not hold up the dragging program, which
     // waits for the drop to finish.
-    QTimer::singleShot(0, &form, [&form, fileName] {
+    QTimer::singleShot(0, &form, [&form, fileName, address] {
         guarded([&] {
             // A name that no text gives back leaves the dialog without one: any text would name
             // another file.
             form.OpenDialog->FileName = fileNameText(wholeName(fileName));
             form.openFileNamed(fileName);
+            if (!address.isEmpty())
+                form.goToAddress(address);
         });
     });
 }

@@ -1,6 +1,7 @@
 #include "app/screen_reader_speech.hpp"
 
 #include "page/page_model.hpp"
+#include "view/byte_text.hpp"
 #include "widgets/grid/string_grid.hpp"
 #include "widgets/guarded.hpp"
 #include "widgets/speech/announcement.hpp"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+
+#include <utility>
 
 namespace tesmira {
 
@@ -39,12 +42,8 @@ ScreenReaderSpeech::ScreenReaderSpeech(StringGrid &grid, const PageModel &page,
     });
     // After the focus event, which a screen reader has to have taken first.
     m_grid.OnEnter = [this] {
-        QTimer::singleShot(0, &m_grid, [this] {
-            guarded([this] {
-                if (m_grid.hasFocus())
-                    speakCell(m_grid.Col(), m_grid.Row());
-            });
-        });
+        m_cellDue = true;
+        speakSoon();
     };
 }
 
@@ -69,38 +68,55 @@ void ScreenReaderSpeech::speakCell(int col, int row)
 
 void ScreenReaderSpeech::labelsChanged()
 {
-    if (m_checkPending)
-        return;
-    m_checkPending = true;
-    // After the move or the key that changed them: a screen reader hears the cell first.
-    QTimer::singleShot(0, &m_grid, [this] { guarded([this] { speakNewLabels(); }); });
+    speakSoon();
 }
 
-void ScreenReaderSpeech::speakNewLabels()
+void ScreenReaderSpeech::addressShown()
 {
-    m_checkPending = false;
+    m_addressDue = true;
+    speakSoon();
+}
+
+void ScreenReaderSpeech::speakSoon()
+{
+    if (m_speechPending)
+        return;
+    m_speechPending = true;
+    QTimer::singleShot(0, &m_grid, [this] { guarded([this] { speakDue(); }); });
+}
+
+void ScreenReaderSpeech::speakDue()
+{
+    m_speechPending = false;
     QWidget *focus = focusedWidget();
+    if (!focus)
+        return;
+    if (std::exchange(m_addressDue, false)) {
+        announce(*focus, offsetText(m_page.start()));
+        m_cellDue = true;
+    }
+    if (std::exchange(m_cellDue, false) && m_grid.hasFocus())
+        speakCell(m_grid.Col(), m_grid.Row());
+    speakNewLabels(*focus);
+}
+
+void ScreenReaderSpeech::speakNewLabels(QWidget &focus)
+{
     if (m_selectLabel.text() != m_selectSpoken) {
         m_selectSpoken = m_selectLabel.text();
-        if (focus)
-            announce(*focus, m_selectSpoken);
+        announce(focus, m_selectSpoken);
     }
     // While the editor is open its own text is heard, digit by digit.
     if (!m_grid.EditorMode() && m_editByteLabel.text() != m_editByteSpoken) {
         m_editByteSpoken = m_editByteLabel.text();
-        if (focus)
-            announce(*focus, m_editByteSpoken);
+        announce(focus, m_editByteSpoken);
     }
 }
 
 void ScreenReaderSpeech::byteWritten(FileOffset offset)
 {
-    const FileOffset pageStart = m_page.start();
-    if (offset < pageStart || offset - pageStart >= PageGeometry::PageLength)
-        return;
-    const auto distance = static_cast<int>(offset - pageStart);
-    speakCell(PageGeometry::FirstByteColumn + distance % PageGeometry::RowLength,
-              1 + distance / PageGeometry::RowLength);
+    if (const auto cell = m_page.byteCellOf(offset))
+        speakCell(cell->col, cell->row);
 }
 
 void ScreenReaderSpeech::pageWritten()

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QWidget;
 
 namespace tesmira {
 
@@ -17,7 +18,10 @@ class StringGrid;
 // - a new text of SelectLabel is spoken after the move that set it, a new text of EditByteLabel
 //   once the editor has closed (not at every typed digit, nor when a page display refills the
 //   editor);
-// - a successful write speaks the written cell as the file now holds it.
+// - a successful write speaks the written cell as the file now holds it;
+// - a go-to speaks the address of the page it shows, then its cell, then the new SelectLabel.
+// What falls due while the program's window has no keyboard focus (a dialog over it, the window
+// manager still to activate it again) is spoken once it has.
 class ScreenReaderSpeech
 {
 public:
@@ -34,12 +38,19 @@ public:
     // To be told after the page was written and shown again: speaks the current cell.
     void pageWritten();
 
+    // To be told after a go-to has shown its address's page and selected its cell.
+    void addressShown();
+
     // What a screen reader is told of cell (col, row): its spoken text ("пусто" for none), its
     // column's header and its row's address.
     [[nodiscard]] QString cellSpeech(int col, int row) const;
 
 private:
-    void speakNewLabels();
+    // Speaks what is due once the event that made it due is done: after a move or a key, a
+    // screen reader hears the cell first.
+    void speakSoon();
+    void speakDue();
+    void speakNewLabels(QWidget &focus);
     void speakCell(int col, int row);
 
     StringGrid &m_grid;
@@ -48,7 +59,11 @@ private:
     const QLabel &m_editByteLabel;
     QString m_selectSpoken;
     QString m_editByteSpoken;
-    bool m_checkPending = false;
+    bool m_speechPending = false;
+    // The grid's current cell, since it took the focus.
+    bool m_cellDue = false;
+    // The page address, and the cell after it, since a go-to.
+    bool m_addressDue = false;
 };
 
 } // namespace tesmira

@@ -21,11 +21,12 @@ public:
         window.installEventFilter(this);
     }
 
-    void show(const NativeFileName &fileName, std::uint64_t fileLength)
+    void show(const NativeFileName &fileName, std::uint64_t fileLength, DataFile::Access access)
     {
         m_fileName = fileName;
         m_fileLength = fileLength;
-        m_window.setAccessibleName(openedFileCaption(fileName, fileLength));
+        m_access = access;
+        m_window.setAccessibleName(openedFileCaption(fileName, fileLength, access));
         fit();
     }
 
@@ -40,9 +41,10 @@ protected:
 private:
     void fit()
     {
-        QString title = shortenedFileCaption(m_fileName, m_fileLength, [this](const QString &text) {
-            return titleFits(m_window, text);
-        });
+        QString title
+            = shortenedFileCaption(m_fileName, m_fileLength, m_access, [this](const QString &text) {
+                  return titleFits(m_window, text);
+              });
         // Qt reads "[*]" in a title as the place of a modified mark; doubled, it shows as written.
         title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
         m_window.setWindowTitle(title);
@@ -51,11 +53,13 @@ private:
     QWidget &m_window;
     NativeFileName m_fileName;
     std::uint64_t m_fileLength = 0;
+    DataFile::Access m_access = DataFile::Access::ReadWrite;
 };
 
 } // namespace
 
-void showFileCaption(QWidget &window, const NativeFileName &fileName, std::uint64_t fileLength)
+void showFileCaption(QWidget &window, const NativeFileName &fileName, std::uint64_t fileLength,
+                     DataFile::Access access)
 {
     FittedCaption *caption = nullptr;
     for (QObject *child : window.children()) {
@@ -64,7 +68,7 @@ void showFileCaption(QWidget &window, const NativeFileName &fileName, std::uint6
     }
     if (caption == nullptr)
         caption = new FittedCaption(window);
-    caption->show(fileName, fileLength);
+    caption->show(fileName, fileLength, access);
 }
 
 } // namespace tesmira

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datafile/data_file.hpp"
 #include "datafile/native_file.hpp"
 
 #include <cstdint>
@@ -8,10 +9,12 @@ class QWidget;
 
 namespace tesmira {
 
-// Names the open file `fileName` of `fileLength` bytes in `window`'s caption (openedFileCaption()):
-// the whole caption is the window's name for screen readers; its title is the caption shortened
-// in the middle of the name wherever the title bar cannot show it whole (titleFits()), so that
-// the size always shows, and it follows the window's width from then on.
-void showFileCaption(QWidget &window, const NativeFileName &fileName, std::uint64_t fileLength);
+// Names the open file `fileName` of `fileLength` bytes, opened with `access`, in `window`'s
+// caption (openedFileCaption()): the whole caption is the window's name for screen readers; its
+// title is the caption shortened in the middle of the name wherever the title bar cannot show it
+// whole (titleFits()), so that the size and the mark of reading only always show, and it follows
+// the window's width from then on.
+void showFileCaption(QWidget &window, const NativeFileName &fileName, std::uint64_t fileLength,
+                     DataFile::Access access);
 
 } // namespace tesmira

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tesmira {
 
@@ -55,6 +56,26 @@ inline constexpr std::int64_t PageStep = std::int64_t {2} * RowLength;
 [[nodiscard]] constexpr PageOffset cellOffset(PageOffset pageStart, int col, int row) noexcept
 {
     return rowOffset(pageStart, row) + static_cast<PageOffset>(col - FirstByteColumn);
+}
+
+// A cell of the grid, by its column and row.
+struct GridCell
+{
+    int col = 0;
+    int row = 0;
+
+    bool operator==(const GridCell &) const = default;
+};
+
+// The byte cell that shows `offset` on the page at `pageStart`; none when the page does not hold
+// it.
+[[nodiscard]] constexpr std::optional<GridCell> byteCellOf(PageOffset pageStart,
+                                                           PageOffset offset) noexcept
+{
+    if (offset < pageStart || offset - pageStart >= PageLength)
+        return std::nullopt;
+    const auto distance = static_cast<int>(offset - pageStart);
+    return GridCell {FirstByteColumn + distance % RowLength, FixedRows + distance / RowLength};
 }
 
 // Whether `offset` holds a byte of a file whose last offset is `lastOffset` (-1 when it is

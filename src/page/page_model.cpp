@@ -17,6 +17,11 @@ PageOffset PageModel::cellOffset(int col, int row) const noexcept
     return PageGeometry::cellOffset(start(), col, row);
 }
 
+std::optional<PageGeometry::GridCell> PageModel::byteCellOf(PageOffset offset) const noexcept
+{
+    return PageGeometry::byteCellOf(start(), offset);
+}
+
 void PageModel::fileReplaced() noexcept
 {
     m_cells.forgetTyped();

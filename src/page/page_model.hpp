@@ -29,6 +29,10 @@ public:
     [[nodiscard]] std::int64_t lastOffset() const noexcept;
     // The offset under cell (col, row) of the page shown (PageGeometry::cellOffset).
     [[nodiscard]] PageOffset cellOffset(int col, int row) const noexcept;
+    // The byte cell that shows `offset` on the page shown (PageGeometry::byteCellOf); none when
+    // the page does not hold it.
+    [[nodiscard]] std::optional<PageGeometry::GridCell>
+    byteCellOf(PageOffset offset) const noexcept;
 
     // Another file is open now: what the rows show, and what was typed into them, belong to the
     // file before it.

@@ -8,10 +8,13 @@ namespace tesmira {
 
 namespace {
 
-QString captionNaming(const QString &shownName, std::uint64_t fileLength)
+QString captionNaming(const QString &shownName, std::uint64_t fileLength, DataFile::Access access)
 {
-    return QStringLiteral("Открыт файл ") + shownName + QStringLiteral(" размер ")
+    QString caption = QStringLiteral("Открыт файл ") + shownName + QStringLiteral(" размер ")
         + QString::number(fileLength) + QStringLiteral(" байт");
+    if (access == DataFile::Access::ReadOnly)
+        caption += QStringLiteral(" (только чтение)");
+    return caption;
 }
 
 // The shown name with only `kept` of its parts, as many from its start as from its end (one
@@ -25,16 +28,18 @@ QString shortenedName(const QStringList &parts, qsizetype kept)
 
 } // namespace
 
-QString openedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength)
+QString openedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength,
+                          DataFile::Access access)
 {
-    return captionNaming(shownFileName(wholeName(fileName)), fileLength);
+    return captionNaming(shownFileName(wholeName(fileName)), fileLength, access);
 }
 
 QString shortenedFileCaption(const NativeFileName &fileName, std::uint64_t fileLength,
+                             DataFile::Access access,
                              const std::function<bool(const QString &)> &fits)
 {
     const QStringList parts = shownFileNameParts(wholeName(fileName));
-    QString whole = captionNaming(parts.join(QString()), fileLength);
+    QString whole = captionNaming(parts.join(QString()), fileLength, access);
     if (fits(whole))
         return whole;
     // The most parts that fit, found by halving: a caption grows with every part kept.
@@ -42,18 +47,19 @@ QString shortenedFileCaption(const NativeFileName &fileName, std::uint64_t fileL
     qsizetype tooMany = parts.size();
     while (tooMany - fitting > 1) {
         const qsizetype kept = fitting + (tooMany - fitting) / 2;
-        if (fits(captionNaming(shortenedName(parts, kept), fileLength)))
+        if (fits(captionNaming(shortenedName(parts, kept), fileLength, access)))
             fitting = kept;
         else
             tooMany = kept;
     }
-    return captionNaming(shortenedName(parts, fitting), fileLength);
+    return captionNaming(shortenedName(parts, fitting), fileLength, access);
 }
 
-void openFile(DataFile &file, const NativeFileName &fileName, const OpenSteps &steps)
+void openFile(DataFile &file, const NativeFileName &fileName, DataFile::Access access,
+              const OpenSteps &steps)
 {
     file.bind(fileName);
-    file.openChecked();
+    file.openChecked(access);
     steps.fileOpened();
     steps.lengthTaken(static_cast<std::uint64_t>(file.sizeChecked()));
     // The track bar's range comes from a second query, so it reflects the file as it is now.

@@ -44,9 +44,17 @@ GoToAddressDialog::GoToAddressDialog(Check check, QWidget *owner)
     m_edit->setFocus();
 }
 
-std::optional<std::uint64_t> GoToAddressDialog::ask(QWidget *owner, Check check)
+std::optional<std::uint64_t> GoToAddressDialog::ask(QWidget *owner, Check check,
+                                                    const QString &typed)
 {
     GoToAddressDialog dialog(std::move(check), owner);
+    if (!typed.isEmpty()) {
+        const Verdict verdict = dialog.m_check(typed);
+        if (const auto *address = std::get_if<std::uint64_t>(&verdict))
+            return *address;
+        dialog.m_edit->setText(typed);
+        dialog.showRefusal(std::get<QString>(verdict));
+    }
     dialog.exec();
     returnActivation(owner);
     return dialog.address();
@@ -61,16 +69,22 @@ void GoToAddressDialog::judge()
         return;
     }
     const QString &refusal = std::get<QString>(verdict);
+    showRefusal(refusal);
+    // The dialog is up: a screen reader hears why at once.
+    announce(*m_edit, refusal);
+}
+
+void GoToAddressDialog::showRefusal(const QString &refusal)
+{
     m_refusal->setText(refusal);
     m_refusal->show();
     // The wrapped text needs the height its lines take at the dialog's width.
     adjustSize();
     // The line edit keeps the keyboard, its text selected, so that the next address replaces it;
-    // a screen reader hears why at once, and again whenever it comes back to the line edit.
+    // a screen reader reads why with it whenever it comes to the line edit, as the dialog shows.
     m_edit->setAccessibleDescription(refusal);
     m_edit->selectAll();
     m_edit->setFocus();
-    announce(*m_edit, refusal);
 }
 
 } // namespace tesmira

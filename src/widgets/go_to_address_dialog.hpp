@@ -34,12 +34,17 @@ public:
     [[nodiscard]] std::optional<std::uint64_t> address() const noexcept { return m_address; }
 
     // Shows the dialog modally over `owner` and returns the address accepted, or nothing when
-    // it was closed without one.
-    [[nodiscard]] static std::optional<std::uint64_t> ask(QWidget *owner, Check check);
+    // it was closed without one. A `typed` text is judged first, as if typed and confirmed: its
+    // address is returned without the dialog showing; a refusal shows the dialog with the text,
+    // selected, and why. What the check throws for it reaches the caller.
+    [[nodiscard]] static std::optional<std::uint64_t> ask(QWidget *owner, Check check,
+                                                          const QString &typed = {});
 
 private:
     // Closes the dialog with the typed text's address, or shows why it has none.
     void judge();
+    // Shows why the typed text is no address and keeps the line edit for the next try.
+    void showRefusal(const QString &refusal);
 
     Check m_check;
     QLineEdit *m_edit;

@@ -27,7 +27,9 @@ namespace {
 // The variable that has this test program run the program's start-up with its arguments.
 constexpr const char *runProgramVariable = "TESMIRA_TEST_RUN_PROGRAM";
 
-const QString usage = QStringLiteral("usage: tesmira [-h | --help] [-v | --version] [[--] FILE]\n");
+const QString usage
+    = QStringLiteral("usage: tesmira [-h | --help] [-v | --version] [-r | --read-only] "
+                     "[--offset=ADDRESS] [[--] FILE]\n");
 
 // What a run of the program printed and how it ended.
 struct Run
@@ -190,6 +192,98 @@ private slots:
         QCOMPARE(line.exitCode(), kind == CommandLine::Kind::Usage ? 2 : 0);
     }
 
+    // Reading only and the address to go to, before "--" the program's options, after it names;
+    // an ADDRESS in none of an address's forms, or without a FILE to go to it in, is a usage
+    // fault.
+    void readOnlyAndOffset_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("fault");
+        const QString none {};
+        QTest::newRow("-r") << QByteArrayList {"-r", "a.bin"} << QByteArray("a.bin") << true << none
+                            << none;
+        QTest::newRow("--read-only after the file") << QByteArrayList {"a.bin", "--read-only"}
+                                                    << QByteArray("a.bin") << true << none << none;
+        QTest::newRow("-r without a file")
+            << QByteArrayList {"-r"} << QByteArray() << true << none << none;
+        QTest::newRow("-r after -- is a name")
+            << QByteArrayList {"--", "-r"} << QByteArray("-r") << false << none << none;
+        QTest::newRow("--read-only after -- is a second name")
+            << QByteArrayList {"a.bin", "--", "--read-only"} << QByteArray() << false << none
+            << QStringLiteral("a second file '--read-only'");
+        QTest::newRow("--read-only takes no value")
+            << QByteArrayList {"--read-only=yes", "a.bin"} << QByteArray() << false << none
+            << QStringLiteral("unknown option 'read-only'");
+        QTest::newRow("--offset=ADDRESS")
+            << QByteArrayList {"--offset=712345678", "a.bin"} << QByteArray("a.bin") << false
+            << QStringLiteral("712345678") << none;
+        QTest::newRow("--offset ADDRESS, after the file")
+            << QByteArrayList {"a.bin", "--offset", "0x1F40"} << QByteArray("a.bin") << false
+            << QStringLiteral("0x1F40") << none;
+        QTest::newRow("an h after it, any case, blanks around it, as given")
+            << QByteArrayList {"--offset", " 1f40H ", "a.bin"} << QByteArray("a.bin") << false
+            << QStringLiteral(" 1f40H ") << none;
+        QTest::newRow("the largest address")
+            << QByteArrayList {"--offset=7FFFFFFFFFFFFFFF", "a.bin"} << QByteArray("a.bin") << false
+            << QStringLiteral("7FFFFFFFFFFFFFFF") << none;
+        QTest::newRow("the last --offset counts")
+            << QByteArrayList {"--offset=zz", "--offset=10", "a.bin"} << QByteArray("a.bin")
+            << false << QStringLiteral("10") << none;
+        QTest::newRow("both options")
+            << QByteArrayList {"-r", "--offset=10", "--", "-a.bin"} << QByteArray("-a.bin") << true
+            << QStringLiteral("10") << none;
+        QTest::newRow("--offset after -- is a name")
+            << QByteArrayList {"--", "--offset=10"} << QByteArray("--offset=10") << false << none
+            << none;
+        QTest::newRow("--offset takes the next argument whatever it is")
+            << QByteArrayList {"--offset", "-r", "a.bin"} << QByteArray() << false << none
+            << QStringLiteral("no address '-r'");
+        QTest::newRow("no hexadecimal digits")
+            << QByteArrayList {"--offset=zz", "a.bin"} << QByteArray() << false << none
+            << QStringLiteral("no address 'zz'");
+        QTest::newRow("both 0x and h") << QByteArrayList {"--offset=0x10h", "a.bin"} << QByteArray()
+                                       << false << none << QStringLiteral("no address '0x10h'");
+        QTest::newRow("an empty address") << QByteArrayList {"--offset=", "a.bin"} << QByteArray()
+                                          << false << none << QStringLiteral("no address ''");
+        QTest::newRow("past the largest file")
+            << QByteArrayList {"--offset=8000000000000000", "a.bin"} << QByteArray() << false
+            << none << QStringLiteral("an address past the largest file '8000000000000000'");
+        QTest::newRow("an address shown as names are")
+            << QByteArrayList {"--offset=1\n2", "a.bin"} << QByteArray() << false << none
+            << QStringLiteral("no address '1<U+000A>2'");
+        QTest::newRow("--offset at the end")
+            << QByteArrayList {"a.bin", "--offset"} << QByteArray() << false << none
+            << QStringLiteral("--offset without its ADDRESS");
+        QTest::newRow("--offset without a file")
+            << QByteArrayList {"-r", "--offset=10"} << QByteArray() << false << none
+            << QStringLiteral("--offset without a FILE");
+    }
+
+    void readOnlyAndOffset()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArray, fileName);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, address);
+        QFETCH(QString, fault);
+        const CommandLine line
+            = tesmira::readCommandLine(natives(QByteArrayList {"/usr/bin/tesmira"} + arguments));
+        if (!fault.isEmpty()) {
+            QCOMPARE(line.kind, CommandLine::Kind::Usage);
+            QCOMPARE(line.text, QStringLiteral("tesmira: %1; ").arg(fault) + usage);
+            QCOMPARE(line.exitCode(), 2);
+            return;
+        }
+        QCOMPARE(line.kind, CommandLine::Kind::Window);
+        QVERIFY(line.fileName == native(fileName));
+        QCOMPARE(line.readOnly, readOnly);
+        QCOMPARE(line.address, address);
+        QVERIFY(line.qtArguments == natives({"/usr/bin/tesmira"}));
+    }
+
     // The name in the texts is the one the program was started as.
     void texts_data()
     {
@@ -244,10 +338,14 @@ private slots:
         const QString name = thisProgram();
         // The usage fault is the last line; Qt may warn before it (no XDG_RUNTIME_DIR, say).
         const QString usageFault = QStringLiteral("(^|\n)%1: %2; usage: %1 \\[-h \\| --help\\] "
-                                                  "\\[-v \\| --version\\] \\[\\[--\\] FILE\\]\n$");
+                                                  "\\[-v \\| --version\\] \\[-r \\| "
+                                                  "--read-only\\] \\[--offset=ADDRESS\\] "
+                                                  "\\[\\[--\\] FILE\\]\n$");
         const QString version = QStringLiteral("^%1 \\d+\\.\\d+\\.\\d+\n$").arg(name);
         const QString help = QStringLiteral("^Usage: %1 \\[options\\] \\[\\[--\\] FILE\\]\n"
-                                            "(.*\n)*.*-h, --help.*\n(.*\n)*.*-v, --version.*\n")
+                                            "(.*\n)*.*-h, --help.*\n(.*\n)*.*-v, --version.*\n"
+                                            "(.*\n)*.*-r, --read-only.*\n"
+                                            "(.*\n)*.*--offset=ADDRESS.*\n")
                                  .arg(name);
         const QStringList keep {};
         QTest::newRow("--version") << QStringList {"--version"} << keep << 0 << version << "^$";
@@ -273,6 +371,12 @@ private slots:
         QTest::newRow("a second file without a display")
             << QStringList {"a.bin", "--", "b.bin"} << noDisplay << 2 << "^$"
             << usageFault.arg(name, QStringLiteral("a second file 'b.bin'"));
+        QTest::newRow("no address without a display")
+            << QStringList {"-r", "--offset", "12345678g", "a.bin"} << noDisplay << 2 << "^$"
+            << usageFault.arg(name, QStringLiteral("no address '12345678g'"));
+        QTest::newRow("--offset without a file, without a display")
+            << QStringList {"--offset=10"} << noDisplay << 2 << "^$"
+            << usageFault.arg(name, QStringLiteral("--offset without a FILE"));
 #endif
     }
 

@@ -1,8 +1,10 @@
 // What a screen reader is told about the main window: the names of the grid and the track bar,
 // each cell's column and row headers, and the address of the page beside the track bar's number.
 
+#include "app/open_with.hpp"
 #include "header_cells.hpp"
 #include "test_support.hpp"
+#include "view/native_file_name.hpp"
 #include "widgets/speech/announcement_for_tests.hpp"
 
 #include <QAccessible>
@@ -290,6 +292,50 @@ private slots:
         QTest::mouseClick(f.writePageButton(), Qt::LeftButton);
         QCOMPARE(heard.take(), QStringList {QStringLiteral("7F, столбец 2, строка 000040h")});
         QCOMPARE(testing::readBytes(path).at(0x42), '\x7F');
+    }
+
+    // A go-to, from the grid or the track bar, is heard as the page's address, then the cell, then
+    // the selection, once the window has the keyboard back; a refusal inside the dialog is heard
+    // there, and the window says nothing until an address is taken.
+    void goToAddressSpoken_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("from the grid") << "StringGrid";
+        QTest::newRow("from the track bar") << "TrackBar";
+    }
+
+    void goToAddressSpoken()
+    {
+        QFETCH(QString, focus);
+        FormFixture f;
+        Heard heard;
+        f.openFile(QStringLiteral("a.bin"), testing::countingBytes(0x1000));
+        f.form->findChild<QWidget *>(focus)->setFocus();
+        heard.take();
+
+        f.pressGoTo({QStringLiteral("1000"), QStringLiteral("712")});
+        QCOMPARE(heard.take(),
+                 (QStringList {QStringLiteral("Адрес 001000h за концом файла. Последний адрес "
+                                              "файла — 000FFFh."),
+                               QStringLiteral("000710h"),
+                               QStringLiteral("12, столбец 2, строка 000710h"),
+                               QStringLiteral("Выделен байт 000712h")}));
+    }
+
+    // --offset's go-to, with the grid focused all along, is heard the same way.
+    void goToFromTheCommandLineSpoken()
+    {
+        FormFixture f;
+        Heard heard;
+        const QString path = f.file(QStringLiteral("a.bin"), testing::countingBytes(0x1000));
+        heard.take();
+
+        tesmira::openSoon(*f.form, tesmira::nativeFileName(path), QStringLiteral("712"));
+        QVERIFY(QTest::qWaitFor([&] { return f.trackBarPosition() == 0x710; }));
+        QCOMPARE(heard.take(),
+                 (QStringList {QStringLiteral("000710h"),
+                               QStringLiteral("12, столбец 2, строка 000710h"),
+                               QStringLiteral("Выделен байт 000712h")}));
     }
 
     // A write that fails is heard through its error box alone; the page is not spoken.

@@ -32,7 +32,8 @@ def section(text, name):
 
 def tags(lines):
     """The tags of a section's tagged paragraphs: a line at the tag's indent (7) followed by the
-    paragraph's at 14, or a short tag with the paragraph beside it from column 14 on."""
+    paragraph's at 14, or a tag of up to six characters with the paragraph beside it from column
+    14 on."""
     found = []
     for index, line in enumerate(lines):
         if not re.match(r" {7}\S", line):
@@ -40,8 +41,8 @@ def tags(lines):
         following = lines[index + 1] if index + 1 < len(lines) else ""
         if re.match(r" {14}\S", following):
             found.append(line.strip())
-        elif re.match(r" {7}\S.{0,4} {2,}\S", line) and line[12:14] == "  " and line[14] != " ":
-            found.append(line[7:14].strip())
+        elif re.match(r" {7}\S.{0,5} +\S", line) and line[13] == " " and line[14] != " ":
+            found.append(line[7:13].strip())
     return found
 
 

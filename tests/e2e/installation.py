@@ -116,6 +116,13 @@ def check_desktop_entry(root):
             or not os.path.isfile(os.path.join(root, "usr/bin/tesmira")):
         raise TestFailure(f"the desktop entry starts {entry.get('Exec')!r}, "
                           "not the installed tesmira with one file")
+    # Its second action, which file managers offer beside it: the chosen file for reading only.
+    action = parser["Desktop Action read-only"] if parser.has_section("Desktop Action read-only") \
+        else {}
+    if entry.get("Actions") != "read-only;" or action.get("Exec") != "tesmira --read-only %f" \
+            or action.get("Name") != "Открыть только для чтения":
+        raise TestFailure(f"the desktop entry's actions are {entry.get('Actions')!r}, "
+                          f"its read-only action {dict(action)!r}")
     if entry.get("MimeType", "").split(";")[:-1] != MEDIA_TYPES:
         raise TestFailure(f"the desktop entry's media types are {entry.get('MimeType')!r}, "
                           f"not {MEDIA_TYPES}")

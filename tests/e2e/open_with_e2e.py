@@ -9,6 +9,10 @@ desktop (desktop_session.py):
 - the installed entry is offered for binary data, and `gio launch` starts it with a file as a
   file manager's "Open With" does: the window shows, its caption names the file and the grid its
   first page; "Выход" ends it with code 0;
+- the entry's action "Открыть только для чтения" started as a file manager starts it, its Exec
+  line read from the installed entry and its %f expanded to the file: the caption names the file
+  and ends with " (только чтение)", and both writes are refused with "File access denied.",
+  the file left as it was;
 - `tesmira NAME` with a name relative to the working directory: the caption names the whole path;
 - `tesmira missing.bin`: the error box "File not found." over the shown window, whose caption
   stays "Тесмира" and whose track bar stays greyed;
@@ -31,9 +35,11 @@ Usage: open_with_e2e.py BUILD_DIR VERSION [--wayland] [--drag-source DRAG_SOURCE
 """
 
 import argparse
+import configparser
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -42,8 +48,8 @@ import time
 import urllib.parse
 
 from desktop_session import DesktopSession, end_child, is_running, stat_fields
-from tesmira_e2e import (FIXTURE, TITLE, Program, check_byte_entry, dismiss, error_box,
-                         fixture_file, hex_cells, quit_program)
+from tesmira_e2e import (FIXTURE, TITLE, WRITE_BYTE, WRITE_PAGE, Program, check_byte_entry,
+                         dismiss, error_box, fixture_file, hex_cells, quit_program)
 from waiting import TestFailure, run, wait_equal, wait_for
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -129,6 +135,75 @@ def check_open_with(session, entry, program_path, path):
     quit_program(program)
 
 
+def action_exec(entry, action):
+    """The Exec line of the action `action` of the desktop entry at `entry`."""
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(entry, encoding="utf-8")
+    return parser[f"Desktop Action {action}"]["Exec"]
+
+
+def expand_exec(line, path):
+    """The arguments that a launcher makes of an Exec line for the one file at `path`, by
+    freedesktop.org's rules for desktop entries: split at blanks outside double quotes, where a
+    backslash keeps the next character; an argument that is the field code %f or %F becomes the
+    path, %u or %U its file: address, %% a %, and the other field codes are left out."""
+    arguments, current, quoted, started = [], [], False, False
+    characters = iter(line)
+    for character in characters:
+        if quoted and character == "\\":
+            current.append(next(characters))
+        elif character == '"':
+            quoted, started = not quoted, True
+        elif character == " " and not quoted:
+            if started:
+                arguments.append("".join(current))
+            current, started = [], False
+        else:
+            current.append(character)
+            started = True
+    if started:
+        arguments.append("".join(current))
+    codes = {"%f": path, "%F": path, "%u": "file://" + urllib.parse.quote(path),
+             "%U": "file://" + urllib.parse.quote(path)}
+    expanded = []
+    for argument in arguments:
+        if argument in codes:
+            expanded.append(codes[argument])
+        elif not re.fullmatch(r"%[a-zA-Z]", argument):
+            expanded.append(argument.replace("%%", "%"))
+    return expanded
+
+
+def check_read_only_action(session, entry, program_path, path):
+    """The entry's action "Открыть только для чтения" for the file at `path`, started as a file
+    manager starts it: its Exec line from the installed entry, %f expanded, the program found on
+    the session's PATH. The caption says the file is open for reading only; the single write and
+    the page write are each refused with "File access denied.", and the file stays as it was."""
+    argv = expand_exec(action_exec(entry, "read-only"), path)
+    if shutil.which(argv[0], path=session.env["PATH"]) != program_path:
+        raise TestFailure(f"the action starts {argv!r}, not the installed {program_path}")
+    with open(path, "rb") as data:
+        before = data.read()
+    program = Program(session, argv, log_name="read-only-action.log")
+    wait_equal(program.caption, opened_caption(path) + " (только чтение)",
+               "the caption of the file opened through the read-only action")
+    check_first_row(program)
+    for button in (WRITE_BYTE, WRITE_PAGE):
+        program.select_cell(1, 6)
+        program.type("41")
+        wait_equal(lambda: program.labels()[1], "Новое значение байта 41h", "the entered value")
+        program.press(program.control(program.atspi.ROLE_PUSH_BUTTON, button))
+        box = error_box(program, f"of {button!r} in a file open for reading only")
+        wait_equal(lambda box=box: program.labels(box), ["File access denied."],
+                   "the error box's text")
+        dismiss(program, box)
+        with open(path, "rb") as data:
+            if data.read() != before:
+                raise TestFailure(f"{button!r} changed the file open for reading only")
+    quit_program(program)
+
+
 def check_relative_name(session, program_path, folder, name):
     program = Program(session, [program_path, name], cwd=folder, log_name="relative.log")
     wait_equal(program.caption, opened_caption(os.path.join(folder, name)),
@@ -177,7 +252,9 @@ HOSTILE_NAMES = [
     ("文件.bin", "文件.bin"),
 ]
 
-SET_TITLE = re.compile(rb'xdg_toplevel@\d+\.set_title\("(.*)"\)$', re.MULTILINE)
+# A title handed to the compositor, as the protocol log has it: libwayland 1.21 writes the object
+# as "xdg_toplevel@20", 1.23 as "xdg_toplevel#20" after the name of the event queue.
+SET_TITLE = re.compile(rb'xdg_toplevel[@#]\d+\.set_title\("(.*)"\)$', re.MULTILINE)
 
 
 def start_named(session, program_path, name, log_name, **kwargs):
@@ -192,7 +269,15 @@ def shown_title(program, log_name):
     Wayland the last title that it handed the compositor."""
     if program.session.wayland:
         with open(os.path.join(program.session.dir, log_name), "rb") as log:
-            titles = SET_TITLE.findall(log.read())
+            written = log.read()
+        # Whole lines only: the program may be halfway through a line.
+        protocol = written[:written.rfind(b"\n") + 1]
+        titles = SET_TITLE.findall(protocol)
+        call = protocol.find(b".set_title(")
+        if not titles and call >= 0:
+            start = protocol.rfind(b"\n", 0, call) + 1
+            raise TestFailure("the protocol log hands over titles in a form that this test does "
+                              f"not read: {protocol[start:call + len(b'.set_title(')]!r}")
         return titles[-1].decode() if titles else None
     names = [program.xdotool("getwindowname", window).rstrip("\n") for window in
              program.xdotool("search", "--onlyvisible", "--pid", program.process.pid, "--name",
@@ -256,15 +341,21 @@ def check_long_name(session, program_path, folder):
     program = start_named(session, program_path, path, "long-name.log")
     wait_equal(program.caption, caption, "the accessible caption of the long name")
 
+    seen = []
+
     def shortened():
         title = shown_title(program, "long-name.log")
+        seen[:] = [title]
         if not title or title.count("…") != 1:
             return None
         start, end = title.split("…")
         return title if (caption.startswith(start) and caption.endswith(end)
                          and end.endswith(f"- размер {len(FIXTURE)} байт")) else None
 
-    title = wait_for(shortened, "the title to keep the true size, the name shortened")
+    try:
+        title = wait_for(shortened, "the title to keep the true size, the name shortened")
+    except TestFailure as failure:
+        raise TestFailure(f"{failure}: saw {seen[0] if seen else None!r}") from None
     if "1024" in title:
         raise TestFailure(f"the title shows the name's false size: {title!r}")
     quit_program(program)
@@ -321,7 +412,8 @@ def check_drop(session, program_path, drag_source, folder):
 
 def check_without_display(program_path, version):
     """--version, and an unknown option, answered with no display to connect to."""
-    usage = "usage: tesmira [-h | --help] [-v | --version] [[--] FILE]"
+    usage = ("usage: tesmira [-h | --help] [-v | --version] [-r | --read-only] "
+             "[--offset=ADDRESS] [[--] FILE]")
     for argument, expected in (("--version", (0, f"tesmira {version}\n", "")),
                                ("-x", (2, "", f"tesmira: unknown option 'x'; {usage}\n"))):
         said = subprocess.run([program_path, argument], capture_output=True, text=True,
@@ -363,6 +455,7 @@ def main():
 
             check_offered(session, entry)
             check_open_with(session, entry, program_path, path)
+            check_read_only_action(session, entry, program_path, path)
             check_relative_name(session, program_path, folder, os.path.basename(path))
             check_missing_file(session, program_path, folder)
             check_long_name(session, program_path, folder)

@@ -4,7 +4,8 @@
 Starts the program in a private desktop (desktop_session.py), drives it with xdotool as a user
 would, and reads what it shows through the accessibility bus: the first look of the window, the
 error box of a write before any file is open, opening a file through the open dialog by typing
-its path, paging with the keyboard, entering and writing a byte, and quitting with "Выход".
+its path, paging with the keyboard, entering and writing a byte, going to an address with Ctrl+G,
+and quitting with "Выход".
 With --start-only it checks the start-up and the quit alone (used on the installed package).
 
 On Wayland a program cannot learn where the compositor put its windows, so the screen positions
@@ -486,6 +487,45 @@ def check_byte_entry(program, path):
     wait_equal(on_disk, expected, "the bytes on disk after the write")
 
 
+GO_TO = "Перейти к адресу"
+
+
+def check_go_to(program):
+    """Ctrl+G where the focus is in the window: the dialog "Перейти к адресу"; an address past the
+    end is refused inside it, saying why; then an address of the file: its page shows with the
+    address's row first, its cell is selected and the grid holds the focus, so that a typed digit
+    goes into that byte's cell."""
+    program.focus()
+    program.key("ctrl+g")
+    dialog = wait_for(lambda: next((window for window in
+                                    program.top_levels(program.atspi.ROLE_DIALOG)
+                                    if window.name == GO_TO), None), f"the dialog {GO_TO!r}")
+    program.focus(GO_TO)
+    edit = wait_for(lambda: program.find(dialog, program.atspi.ROLE_TEXT, "Адрес"),
+                    "the dialog's line edit")
+    wait_for(lambda: program.has_state(edit, program.atspi.STATE_FOCUSED),
+             "the dialog's line edit to hold the focus")
+    program.type("3E8")
+    program.key("Return")
+    refusal = "Адрес 0003E8h за концом файла. Последний адрес файла — 0003E7h."
+    wait_for(lambda: refusal in program.labels(dialog), "the refusal of an address past the end")
+    # The refused text is selected: the next one replaces it.
+    program.type("0x2A7")
+    program.key("Return")
+    wait_for(lambda: not any(window.name == GO_TO
+                             for window in program.top_levels(program.atspi.ROLE_DIALOG)),
+             "the dialog to close on an address of the file")
+    expect_page(program, 0x2A0, "after Ctrl+G to 0x2A7")
+    wait_equal(lambda: program.labels()[0], "Выделен байт 0002A7h", "the selected offset")
+    wait_for(lambda: program.has_state(program.control(program.atspi.ROLE_TABLE),
+                                       program.atspi.STATE_FOCUSED),
+             "the grid to hold the focus after the go-to")
+    program.type("5")
+    wait_equal(lambda: program.labels()[1], "Новое значение байта 05h",
+               "the value typed after the go-to")
+    program.key("Return")
+
+
 def save_screenshot(program, path):
     window = program.focus()
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -560,6 +600,7 @@ def main():
             check_byte_entry(program, path)
             if args.screenshot:
                 save_screenshot(program, args.screenshot)
+            check_go_to(program)
         quit_program(program)
 
 

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <stdexcept>
 
 using tesmira::PageCells;
@@ -149,6 +150,43 @@ private slots:
         QCOMPARE(page.cellOffset(16, 16), tesmira::PageOffset {0x132F});
         // The text column stands for the first byte of the next row.
         QCOMPARE(page.cellOffset(17, 3), tesmira::PageOffset {0x1260});
+    }
+
+    // The byte cell of an offset on the page shown: the address's row and column, none off the
+    // page on either side; also at the largest page start.
+    void byteCellOfAnOffset_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<quint64>("offset");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::newRow("the page's first byte") << qint64 {0x1230} << quint64 {0x1230} << 1 << 1;
+        QTest::newRow("inside a row") << qint64 {0x1230} << quint64 {0x1278} << 9 << 5;
+        QTest::newRow("the page's last byte") << qint64 {0x1230} << quint64 {0x132F} << 16 << 16;
+        QTest::newRow("before the page") << qint64 {0x1230} << quint64 {0x122F} << 0 << 0;
+        QTest::newRow("after the page") << qint64 {0x1230} << quint64 {0x1330} << 0 << 0;
+        QTest::newRow("the largest file's last byte")
+            << qint64 {0x7FFF'FFFF'FFFF'FFF0} << quint64 {0x7FFF'FFFF'FFFF'FFFE} << 15 << 1;
+        QTest::newRow("past every file")
+            << qint64 {0x7FFF'FFFF'FFFF'FFF0} << quint64 {0xFFFF'FFFF'FFFF'FFFF} << 0 << 0;
+    }
+
+    void byteCellOfAnOffset()
+    {
+        QFETCH(qint64, start);
+        QFETCH(quint64, offset);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        PageModel page;
+        page.range().setMax(std::numeric_limits<std::int64_t>::max());
+        page.range().setPosition(start);
+        const auto cell = page.byteCellOf(offset);
+        if (col == 0) {
+            QCOMPARE(cell, std::nullopt);
+        } else {
+            QCOMPARE(cell, (tesmira::PageGeometry::GridCell {col, row}));
+            QCOMPARE(page.cellOffset(cell->col, cell->row), offset);
+        }
     }
 
     // The rows stand for the open file from the moment a page of it is read, until another file

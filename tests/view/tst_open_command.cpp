@@ -22,7 +22,8 @@ using testing::native;
 namespace {
 
 // The steps the Open reached, as "opened", "length N", "last N".
-QStringList openAndRecord(tesmira::DataFile &file, const QString &path, QString *failure)
+QStringList openAndRecord(tesmira::DataFile &file, const QString &path, QString *failure,
+                          tesmira::DataFile::Access access = tesmira::DataFile::Access::ReadWrite)
 {
     QStringList steps;
     const tesmira::OpenSteps record {
@@ -33,7 +34,7 @@ QStringList openAndRecord(tesmira::DataFile &file, const QString &path, QString 
         = [&](std::int64_t lastOffset) { steps << QStringLiteral("last %1").arg(lastOffset); },
     };
     try {
-        tesmira::openFile(file, tesmira::nativeFileName(path), record);
+        tesmira::openFile(file, tesmira::nativeFileName(path), access, record);
     } catch (const tesmira::EInOutError &error) {
         *failure = QString::fromStdString(error.message());
     }
@@ -79,6 +80,37 @@ private slots:
         QCOMPARE(openAndRecord(file, path, &failure), steps);
         QCOMPARE(failure, QString());
         QCOMPARE(file.state(), tesmira::DataFile::State::Open);
+    }
+
+    // The Open opens for the access it is given: a file opened for reading only shows its bytes
+    // and refuses a write with 5, leaving the file as it was; the next Open for writing takes it.
+    void access()
+    {
+        using Access = tesmira::DataFile::Access;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("data.bin"));
+        writeFile(path, "abc");
+        tesmira::DataFile file;
+        QString failure;
+        QCOMPARE(openAndRecord(file, path, &failure, Access::ReadOnly).size(), 3);
+        file.seekChecked(1);
+        QCOMPARE(file.readRecordChecked(), std::uint8_t {'b'});
+        file.seekChecked(1);
+        try {
+            file.writeRecordChecked('X');
+            QFAIL("the write went through");
+        } catch (const tesmira::EInOutError &error) {
+            QCOMPARE(error.ErrorCode, tesmira::IoCode::AccessDenied);
+            QCOMPARE(error.message(), std::string("File access denied"));
+        }
+        openAndRecord(file, path, &failure, Access::ReadWrite);
+        file.seekChecked(1);
+        file.writeRecordChecked('Y');
+        file.flushChecked();
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("aYc"));
+        QCOMPARE(failure, QString());
     }
 
     // A file that cannot be opened reaches none of the window's steps; the file layer stays bound
@@ -131,28 +163,34 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<quint64>("length");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("readOnly");
 #ifdef _WIN32
         QTest::newRow("path") << QByteArray("C:\\data\\a.bin") << quint64 {1024}
-                              << QStringLiteral("Открыт файл C:\\data\\a.bin размер 1024 байт");
+                              << QStringLiteral("Открыт файл C:\\data\\a.bin размер 1024 байт")
+                              << false;
         QTest::newRow("a name the system takes as it stands")
             << QByteArray("\\\\?\\C:\\data\\dot.bin.") << quint64 {3}
-            << QStringLiteral("Открыт файл \\\\?\\C:\\data\\dot.bin. размер 3 байт");
+            << QStringLiteral("Открыт файл \\\\?\\C:\\data\\dot.bin. размер 3 байт") << false;
 #else
         QTest::newRow("path") << QByteArray("/data/a.bin") << quint64 {1024}
-                              << QStringLiteral("Открыт файл /data/a.bin размер 1024 байт");
+                              << QStringLiteral("Открыт файл /data/a.bin размер 1024 байт")
+                              << false;
         QTest::newRow("dot-dot as given")
             << QByteArray("/data/link/../a.bin/") << quint64 {1}
-            << QStringLiteral("Открыт файл /data/link/../a.bin/ размер 1 байт");
+            << QStringLiteral("Открыт файл /data/link/../a.bin/ размер 1 байт") << false;
 #endif
         QTest::newRow("largest length")
             << QByteArray("/a") << quint64 {9223372036854775807u}
-            << QStringLiteral("Открыт файл /a размер 9223372036854775807 байт");
+            << QStringLiteral("Открыт файл /a размер 9223372036854775807 байт") << false;
         QTest::newRow("the name as it is shown")
             << QByteArray("/a\nb\u202E.bin") << quint64 {2}
-            << QStringLiteral("Открыт файл /a<U+000A>b<U+202E>.bin размер 2 байт");
+            << QStringLiteral("Открыт файл /a<U+000A>b<U+202E>.bin размер 2 байт") << false;
         QTest::newRow("Qt's modified mark as written")
             << QByteArray("/x[*].bin") << quint64 {0}
-            << QStringLiteral("Открыт файл /x[*].bin размер 0 байт");
+            << QStringLiteral("Открыт файл /x[*].bin размер 0 байт") << false;
+        QTest::newRow("for reading only")
+            << QByteArray("/a") << quint64 {1024}
+            << QStringLiteral("Открыт файл /a размер 1024 байт (только чтение)") << true;
     }
 
     void caption()
@@ -160,7 +198,11 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(quint64, length);
         QFETCH(QString, caption);
-        QCOMPARE(tesmira::openedFileCaption(native(name), length), caption);
+        QFETCH(bool, readOnly);
+        QCOMPARE(tesmira::openedFileCaption(native(name), length,
+                                            readOnly ? tesmira::DataFile::Access::ReadOnly
+                                                     : tesmira::DataFile::Access::ReadWrite),
+                 caption);
     }
 
 #ifndef _WIN32
@@ -283,15 +325,23 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("room");
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("readOnly");
         const QByteArray name = "/data/abcdefghij.bin";
-        QTest::newRow("fits") << name << 100 << "Открыт файл /data/abcdefghij.bin размер 5 байт";
+        QTest::newRow("fits") << name << 100 << "Открыт файл /data/abcdefghij.bin размер 5 байт"
+                              << false;
         QTest::newRow("one character too long: two pieces give way to the mark")
-            << name << 45 << "Открыт файл /data/abc…fghij.bin размер 5 байт";
+            << name << 45 << "Открыт файл /data/abc…fghij.bin размер 5 байт" << false;
         QTest::newRow("one more piece kept from the start than from the end")
-            << name << 30 << "Открыт файл /d…n размер 5 байт";
+            << name << 30 << "Открыт файл /d…n размер 5 байт" << false;
         QTest::newRow("codes whole or not at all")
-            << QByteArray("/a\nb\nc") << 38 << "Открыт файл /a…<U+000A>c размер 5 байт";
-        QTest::newRow("nothing left of the name") << name << 10 << "Открыт файл … размер 5 байт";
+            << QByteArray("/a\nb\nc") << 38 << "Открыт файл /a…<U+000A>c размер 5 байт" << false;
+        QTest::newRow("nothing left of the name")
+            << name << 10 << "Открыт файл … размер 5 байт" << false;
+        QTest::newRow("reading only, the name shortened")
+            << name << 61 << "Открыт файл /data/abc…fghij.bin размер 5 байт (только чтение)"
+            << true;
+        QTest::newRow("reading only, nothing left of the name")
+            << name << 10 << "Открыт файл … размер 5 байт (только чтение)" << true;
     }
 
     void shortenedCaption()
@@ -299,9 +349,13 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(int, room);
         QFETCH(QString, caption);
-        QCOMPARE(tesmira::shortenedFileCaption(
-                     native(name), 5, [&](const QString &text) { return text.size() <= room; }),
-                 caption);
+        QFETCH(bool, readOnly);
+        QCOMPARE(
+            tesmira::shortenedFileCaption(native(name), 5,
+                                          readOnly ? tesmira::DataFile::Access::ReadOnly
+                                                   : tesmira::DataFile::Access::ReadWrite,
+                                          [&](const QString &text) { return text.size() <= room; }),
+            caption);
     }
 };
 

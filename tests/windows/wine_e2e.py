@@ -15,7 +15,10 @@ name: planted in its folder, in its working folder and on PATH, only the first; 
 installer, tesmira-setup.exe, silently: all-users folders outside Program Files refused with
 nothing written, then for all users and for the current user, each into its default folder and
 into one given with /D: the files, the Start-menu entry and the uninstaller's entry in place, the
-installed program started and ended with code 0, and the silent uninstall leaving nothing behind.
+installed program started and ended with code 0, and the silent uninstall leaving nothing behind;
+with the first install, the program started as the verb "Открыть только для чтения" says, with
+--read-only: its caption says so, and a write is refused with "File access denied.", the file
+unchanged.
 
 Usage: wine_e2e.py ZIP HOLD_FILE_EXE WINEPREFIX --window-state WINDOW_STATE_EXE
                    [--setup SETUP_EXE] [--screenshot PNG]
@@ -423,14 +426,20 @@ def check_open_and_write(program, path, layout):
     write_byte(program, path, layout)
 
 
-def write_byte(program, path, layout):
-    """Types 41h into the cell of offset 5, writes it with Enter on the focused "Записать байт в
-    файл", and waits for the file at `path` to hold it."""
+def ask_single_write(program, layout):
+    """Types 41h into the cell of offset 5 and presses Enter on the focused "Записать байт в
+    файл"."""
     program.focus()
     program.click_at(*layout.cell(6, 1))
     program.type("41")
     # Tab leaves the grid for the track bar, then for "Записать байт в файл"; Enter presses it.
     program.key("Tab", "Tab", "Return")
+
+
+def write_byte(program, path, layout):
+    """Types 41h into the cell of offset 5, writes it with Enter on the focused "Записать байт в
+    файл", and waits for the file at `path` to hold it."""
+    ask_single_write(program, layout)
     expected = FIXTURE[:5] + b"\x41" + FIXTURE[6:]
 
     def on_disk():
@@ -703,10 +712,12 @@ def uninstall_entry(wine, root):
                         rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tesmira")
 
 
-# The keys that put the program into Explorer's "Open with", under the root's Software\Classes,
-# and the keys above them that the installer makes where they are missing.
-OPEN_WITH_KEYS = (r"Applications\tesmira.exe", r"*\OpenWithList\tesmira.exe")
-OPEN_WITH_PARENTS = ("Applications", r"*\OpenWithList", "*")
+# The keys that put the program into Explorer's "Open with", and its verb beside it, under the
+# root's Software\Classes, and the keys above them that the installer makes where they are
+# missing.
+READ_ONLY_VERB = r"*\shell\Tesmira.ReadOnly"
+OPEN_WITH_KEYS = (r"Applications\tesmira.exe", r"*\OpenWithList\tesmira.exe", READ_ONLY_VERB)
+OPEN_WITH_PARENTS = ("Applications", r"*\OpenWithList", r"*\shell", "*")
 
 
 def registry_values(wine, key):
@@ -732,10 +743,31 @@ def registry_values(wine, key):
     return values
 
 
-def check_open_with(session, wine, root, place, path):
+def check_read_only_verb(session, wine, command, path):
+    """The verb's `command` run as Explorer runs it for the file at `path`, "%1" its name: the
+    caption names the file for reading only; a byte typed and written with the focused "Записать
+    байт в файл" is refused with "File access denied.", and the file stays as it was."""
+    argv = [(quoted or bare).replace("%1", windows_path(path))
+            for quoted, bare in re.findall(r'"([^"]*)"|(\S+)', command)]
+    with open(path, "rb") as data:
+        before = data.read()
+    program = Program(session, wine, argv,
+                      caption=opened_caption(windows_path(path)) + " (только чтение)")
+    ask_single_write(program, Layout(program))
+    text = program.error_box_text("of a write in a file open for reading only")
+    if text != "File access denied.":
+        raise TestFailure(f"the error box said {text!r}, expected 'File access denied.'")
+    with open(path, "rb") as data:
+        if data.read() != before:
+            raise TestFailure("the write changed the file open for reading only")
+    quit_with_alt_f4(program, "the program started through the read-only verb")
+
+
+def check_open_with(session, wine, root, place, path, read_only_verb=False):
     """Explorer's "Open with": the program registered under its file name with its friendly
-    name and the command that opens a file, and offered for every file type; the command, run
-    as Explorer runs it for `path`, opens the file."""
+    name and the command that opens a file, and offered for every file type; beside it, the verb
+    that opens any file for reading only; the command, run as Explorer runs it for `path`, opens
+    the file; with `read_only_verb`, so does the verb's command, for reading only."""
     classes = rf"{root}\Software\Classes"
     friendly = registry_values(wine, rf"{classes}\Applications\tesmira.exe")
     if not friendly or friendly.get("FriendlyAppName") != "Тесмира":
@@ -750,9 +782,16 @@ def check_open_with(session, wine, root, place, path):
         raise TestFailure(f"the command starts {found.group(1)!r}, not the installed program")
     if registry_key(wine, rf"{classes}\*\OpenWithList\tesmira.exe") is None:
         raise TestFailure(f"the program is not offered for every file type under {classes}")
+    verb = registry_values(wine, rf"{classes}\{READ_ONLY_VERB}") or {}
+    verb_command = registry_values(wine, rf"{classes}\{READ_ONLY_VERB}\command") or {}
+    if verb.get("") != "Открыть только для чтения" \
+            or verb_command.get("") != f'"{found.group(1)}" --read-only "%1"':
+        raise TestFailure(f"the verb beside Open with under {classes}: {verb!r}, {verb_command!r}")
     program = Program(session, wine, [found.group(1), windows_path(path)],
                       caption=opened_caption(windows_path(path)))
     quit_with_alt_f4(program, "the program started through its Open with command")
+    if read_only_verb:
+        check_read_only_verb(session, wine, verb_command[""], path)
 
 
 def folder_option(folder):
@@ -829,7 +868,8 @@ def check_installer(session, wine, setup, folder, path):
         if added != expected:
             raise TestFailure(f"the installer for {mode} also wrote {sorted(added - expected)}")
 
-        check_open_with(session, wine, root, place, path)
+        check_open_with(session, wine, root, place, path, read_only_verb=given is None
+                        and mode == "AllUsers")
 
         # The uninstaller copies itself to the temporary folder and runs from there.
         code = wine.run([os.path.join(place, "uninstall.exe"), "/S", f"/{mode}"],

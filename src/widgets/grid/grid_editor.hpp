@@ -43,6 +43,9 @@ public:
     // A click on a fixed cell or past the cells gives the open editor the focus back.
     void clickOutsideCells();
 
+    // Closes the editor when it is open, committing its text (OnSetEditText).
+    void close();
+
     // A click on another cell closes the editor before `select` runs.
     template<typename Select>
     void moveByClick(Select &&select)
@@ -61,7 +64,6 @@ public:
 
 private:
     void open(bool selectAll);
-    void close();
 
     CellModel *m_model;
     CellDelegate *m_delegate;

@@ -82,11 +82,12 @@ struct StringGrid::Private
 
     [[nodiscard]] QModelIndex cellIndex(int col, int row) const { return model->index(row, col); }
 
-    // Raises OnSelectCell and, when allowed, makes the cell current.
-    void moveTo(const GridCursor &target)
+    // Raises OnSelectCell and, when allowed, makes the cell current; a move to the current cell
+    // raises nothing unless `evenToCurrent`.
+    void moveTo(const GridCursor &target, bool evenToCurrent = false)
     {
         const GridCursor &cursor = model->cursor();
-        if (target.col == cursor.col && target.row == cursor.row)
+        if (target.col == cursor.col && target.row == cursor.row && !evenToCurrent)
             return;
         bool canSelect = true;
         raiseEvent(q->OnSelectCell, target.col, target.row, canSelect);
@@ -257,6 +258,18 @@ int StringGrid::Row() const noexcept
 bool StringGrid::EditorMode() const
 {
     return d->editor.isOpen();
+}
+
+void StringGrid::closeInplaceEditor()
+{
+    d->editor.close();
+}
+
+void StringGrid::selectCell(int col, int row)
+{
+    if (!PageGeometry::isCell(col, row) || PageGeometry::isFixed(col, row))
+        throw std::out_of_range("Grid index out of range");
+    d->editor.moveByClick([&] { d->moveTo({col, row, col, row}, true); });
 }
 
 QLineEdit *StringGrid::InplaceEditor() const noexcept

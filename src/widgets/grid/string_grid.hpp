@@ -72,6 +72,17 @@ public:
     // Whether the in-place editor is open.
     [[nodiscard]] bool EditorMode() const;
 
+    // Closes the in-place editor when it is open, its text stored, as when the focus passes to
+    // another control (OnSetEditText). What the handler throws reaches the caller.
+    void closeInplaceEditor();
+
+    // The program's selection of byte or text cell (col, row), as a click on another cell makes
+    // it: the open editor closes first (OnSetEditText), then OnSelectCell is raised, also when the
+    // cell is current already (the byte under it may be another by then), and the cell becomes
+    // current when the handler allows it. Throws std::out_of_range for a fixed cell or one outside
+    // the grid; what a handler throws reaches the caller.
+    void selectCell(int col, int row);
+
     // The in-place editor (tests and the accessibility layer look at it).
     [[nodiscard]] QLineEdit *InplaceEditor() const noexcept;
 

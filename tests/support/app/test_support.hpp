@@ -6,6 +6,7 @@
 #include "app/main_form.hpp"
 #include "page/track_range.hpp"
 #include "widgets/file_dialog.hpp"
+#include "widgets/go_to_address_dialog.hpp"
 #include "widgets/grid/string_grid.hpp"
 #include "widgets/track_bar/track_bar.hpp"
 
@@ -178,10 +179,38 @@ struct ShownBox
     QPoint centre;
 };
 
+// What a dialog "Перейти к адресу" showed.
+struct ShownGoTo
+{
+    QString title;
+    // The window it belongs to.
+    QPointer<QWidget> owner;
+    // The line edit's text as the dialog showed, and what it says to a screen reader.
+    QString startText;
+    QString accessibleName;
+    // The refusal under the line edit as the dialog showed (empty for none), then after each
+    // refused answer.
+    QStringList refusals;
+};
+
+// The texts a dialog shows in its labels, but the line edit's own label "Адрес:".
+inline QStringList refusalsShown(const QDialog &dialog)
+{
+    QStringList texts;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() != QStringLiteral("Адрес:"))
+            texts << label->text();
+    }
+    return texts;
+}
+
 // Answers every modal window that opens while it lives: a message box is recorded and dismissed
 // with its OK button; a file dialog gets the next of `fileAnswers` typed into its name box and
 // confirmed (or typed key by key and confirmed with the completion list showing, when
-// `typeWithCompletionList` is set), or is cancelled when the answer is empty or none is left.
+// `typeWithCompletionList` is set), or is cancelled when the answer is empty or none is left; a
+// dialog "Перейти к адресу" is recorded and gets each of `addressAnswers` typed into its line
+// edit and Enter, as the user types them, until one closes it; Escape closes it when none is
+// left.
 class ModalAnswerer : public QObject
 {
 public:
@@ -195,6 +224,8 @@ public:
     QList<ShownBox> boxes;
     QStringList fileAnswers;
     bool typeWithCompletionList = false;
+    QStringList addressAnswers;
+    QList<ShownGoTo> goToDialogs;
     int dialogsShown = 0;
     // The completion lists that the typed answers showed.
     QList<QPointer<QWidget>> completionLists;
@@ -247,7 +278,36 @@ private:
             }
             nameBox->setText(path);
             QTest::keyClick(nameBox, Qt::Key_Return);
+        } else if (auto *goTo = qobject_cast<tesmira::GoToAddressDialog *>(modal)) {
+            answerGoTo(*goTo);
         }
+    }
+
+    void answerGoTo(tesmira::GoToAddressDialog &dialog)
+    {
+        auto *edit = dialog.findChild<QLineEdit *>();
+        // Offscreen the dialog may still wait for the focus: the next tick tries again.
+        if (!edit->hasFocus()) {
+            dialog.activateWindow();
+            edit->setFocus();
+            return;
+        }
+        remember(&dialog);
+        ShownGoTo shown {dialog.windowTitle(),
+                         dialog.parentWidget(),
+                         edit->text(),
+                         edit->accessibleName(),
+                         {refusalsShown(dialog).join(u'\n')}};
+        // Keys go to the focused line edit, as the user types them.
+        while (dialog.isVisible() && !addressAnswers.isEmpty()) {
+            QTest::keyClicks(QApplication::focusWidget(), addressAnswers.takeFirst());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (dialog.isVisible())
+                shown.refusals << refusalsShown(dialog).join(u'\n');
+        }
+        goToDialogs << shown;
+        if (dialog.isVisible())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
 
     // A dialog is answered once each time it is shown; the file dialog is shown again later.
@@ -365,6 +425,16 @@ public:
         for (int r = 1; r < tesmira::StringGrid::RowCount; ++r)
             rows << row(r);
         return rows;
+    }
+
+    // Ctrl+G pressed where the keyboard focus is in the window, its dialog answered with
+    // `addresses` (ModalAnswerer); the window is made active again afterwards.
+    void pressGoTo(const QStringList &addresses)
+    {
+        answerer.addressAnswers = addresses;
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(focus, Qt::Key_G, Qt::ControlModifier);
+        activate();
     }
 
     // A left click on a grid cell, as the user makes it.
