@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include "failing_calls.hpp"
 #include "largest_file.hpp"
+#include "name_change.hpp"
 #endif
 
 #include <QDir>
@@ -53,8 +54,7 @@ struct WrittenByte
 };
 
 #ifndef _WIN32
-// What another program does to the name of the open file data.bin in the folder dir.
-enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLinkKept };
+using testing::NameChange;
 
 // Set in the child run of writePastTheFileSizeLimit, which runs under the limit.
 constexpr const char *underLimitVariable = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
@@ -65,9 +65,6 @@ constexpr rlim_t fileSizeLimit = 20;
 
 Q_DECLARE_METATYPE(TypedCell)
 Q_DECLARE_METATYPE(WrittenByte)
-#ifndef _WIN32
-Q_DECLARE_METATYPE(NameChange)
-#endif
 
 class TestWriteButtons : public QObject
 {
@@ -452,27 +449,10 @@ private slots:
         QFETCH(QString, newFile);
         FormFixture f;
         QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("dir")));
-        const QString path = f.openFile(QStringLiteral("dir/data.bin"), twentyBytes);
+        f.openFile(QStringLiteral("dir/data.bin"), twentyBytes);
         f.typeInto(2, 1, QStringLiteral("7a"));
 
-        switch (change) {
-        case NameChange::RenamedAway:
-            QVERIFY(QFile::rename(path, f.path(QStringLiteral("dir/data.bin~"))));
-            break;
-        case NameChange::Replaced:
-            QVERIFY(QFile::rename(path, f.path(QStringLiteral("dir/data.bin~"))));
-            testing::writeBytes(path, "new");
-            break;
-        case NameChange::FolderRenamed:
-            QVERIFY(QDir(f.folder.path()).rename(QStringLiteral("dir"), QStringLiteral("moved")));
-            break;
-        case NameChange::UnlinkedWithHardLinkKept:
-            QCOMPARE(::link(QFile::encodeName(path).constData(),
-                            QFile::encodeName(f.path(QStringLiteral("dir/other.bin"))).constData()),
-                     0);
-            QVERIFY(QFile::remove(path));
-            break;
-        }
+        testing::changeName(change, f.folder.path(), "new");
 
         QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("File not found.")});

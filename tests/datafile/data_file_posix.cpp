@@ -5,6 +5,7 @@
 #include "data_file_test.hpp"
 
 #include "child_job.hpp"
+#include "name_change.hpp"
 #include "read_only_mount.hpp"
 #include "special_files.hpp"
 #include "started_in.hpp"
@@ -36,6 +37,7 @@
 
 using namespace tesmira;
 using testing::ioOutcome;
+using testing::NameChange;
 using testing::Outcome;
 using testing::ReadOnlyMount;
 
@@ -192,16 +194,6 @@ int openLackingProc(int folder, const char *path, int flags)
     }
     return ::openat(folder, path, flags);
 }
-
-// What another program does to the name of the open file data.bin in the folder dir.
-enum class NameChange {
-    None,
-    RenamedAway,
-    Replaced,
-    FolderRenamed,
-    UnlinkedWithHardLinkKept,
-    SymbolicLinkRetargeted,
-};
 
 // How a loop device is made read-only, if at all.
 enum class LoopSetting { ReadWrite, AttachedReadOnly, SetReadOnly };
@@ -388,7 +380,6 @@ void runDataFileChildJobIfAsked(int argc, char **argv)
 
 } // namespace testing
 
-Q_DECLARE_METATYPE(NameChange)
 Q_DECLARE_METATYPE(LoopSetting)
 Q_DECLARE_METATYPE(ReadCall)
 Q_DECLARE_METATYPE(WriteCall)
@@ -719,18 +710,25 @@ void TestDataFile::writeAfterTheNameChanged_data()
 {
     QTest::addColumn<NameChange>("change");
     QTest::addColumn<QString>("openFileNowAt");
+    QTest::addColumn<QString>("newFile");
     QTest::addColumn<int>("code");
 
     QTest::newRow("name unchanged, bound through a symbolic link")
-        << NameChange::None << "dir/data.bin" << 0;
-    QTest::newRow("renamed to a backup name") << NameChange::RenamedAway << "dir/data.bin~" << 2;
+        << NameChange::None << "dir/data.bin"
+        << "" << 0;
+    QTest::newRow("renamed to a backup name") << NameChange::RenamedAway << "dir/data.bin~"
+                                              << "" << 2;
     QTest::newRow("renamed away, a new file under its name")
-        << NameChange::Replaced << "dir/data.bin~" << 2;
-    QTest::newRow("its folder renamed") << NameChange::FolderRenamed << "moved/data.bin" << 2;
+        << NameChange::Replaced << "dir/data.bin~"
+        << "dir/data.bin" << 2;
+    QTest::newRow("its folder renamed") << NameChange::FolderRenamed << "moved/data.bin"
+                                        << "" << 2;
     QTest::newRow("its name deleted, another hard link kept")
-        << NameChange::UnlinkedWithHardLinkKept << "dir/other.bin" << 2;
+        << NameChange::UnlinkedWithHardLinkKept << "dir/other.bin"
+        << "" << 2;
     QTest::newRow("the symbolic link turned to another file")
-        << NameChange::SymbolicLinkRetargeted << "dir/data.bin" << 2;
+        << NameChange::SymbolicLinkRetargeted << "dir/data.bin"
+        << "dir/new.bin" << 2;
 }
 
 // Another program renames, replaces or unlinks the name while the file is open: a write would
@@ -740,10 +738,11 @@ void TestDataFile::writeAfterTheNameChanged()
 {
     QFETCH(NameChange, change);
     QFETCH(QString, openFileNowAt);
+    QFETCH(QString, newFile);
     QFETCH(int, code);
 
     QVERIFY(QDir(m_folder->path()).mkdir("dir"));
-    const std::string data = m_folder->create("dir/data.bin", "abc");
+    m_folder->create("dir/data.bin", "abc");
     const std::string link = m_folder->name("dir/link.bin");
     QCOMPARE(::symlink("data.bin", link.c_str()), 0);
     DataFile file;
@@ -751,32 +750,7 @@ void TestDataFile::writeAfterTheNameChanged()
     file.open();
     QCOMPARE(ioOutcome(), Outcome {});
 
-    QString newFile;
-    switch (change) {
-    case NameChange::None:
-        break;
-    case NameChange::RenamedAway:
-        QCOMPARE(::rename(data.c_str(), m_folder->name("dir/data.bin~").c_str()), 0);
-        break;
-    case NameChange::Replaced:
-        QCOMPARE(::rename(data.c_str(), m_folder->name("dir/data.bin~").c_str()), 0);
-        newFile = "dir/data.bin";
-        m_folder->create(newFile, "xyz");
-        break;
-    case NameChange::FolderRenamed:
-        QCOMPARE(::rename(m_folder->name("dir").c_str(), m_folder->name("moved").c_str()), 0);
-        break;
-    case NameChange::UnlinkedWithHardLinkKept:
-        QCOMPARE(::link(data.c_str(), m_folder->name("dir/other.bin").c_str()), 0);
-        QCOMPARE(::unlink(data.c_str()), 0);
-        break;
-    case NameChange::SymbolicLinkRetargeted:
-        newFile = "dir/new.bin";
-        m_folder->create(newFile, "xyz");
-        QCOMPARE(::unlink(link.c_str()), 0);
-        QCOMPARE(::symlink("new.bin", link.c_str()), 0);
-        break;
-    }
+    testing::changeName(change, m_folder->path(), "xyz");
 
     file.seek(1);
     QCOMPARE(ioOutcome(), Outcome {});
