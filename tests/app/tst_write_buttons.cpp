@@ -2,6 +2,8 @@
 
 #include "test_support.hpp"
 
+#include "child_job.hpp"
+
 #include "datafile/data_file.hpp"
 
 #ifndef _WIN32
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 
 #include <array>
@@ -56,8 +57,8 @@ struct WrittenByte
 #ifndef _WIN32
 using testing::NameChange;
 
-// Set in the child run of writePastTheFileSizeLimit, which runs under the limit.
-constexpr const char *underLimitVariable = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
+// The child of writePastTheFileSizeLimit, which runs under the limit.
+constexpr const char *underFileSizeLimitJob = "under-the-file-size-limit";
 constexpr rlim_t fileSizeLimit = 20;
 #endif
 
@@ -468,29 +469,15 @@ private slots:
 
     // Started with SIGXFSZ's default action, which would end the program, and run under
     // `ulimit -f`: a write past the limit fails with the system's EFBIG and the program goes on.
-    // The test runs itself again as a child process, which lowers its own limit.
+    // The test runs itself again as a child process (TestUnderFileSizeLimit), which lowers its
+    // own limit.
     void writePastTheFileSizeLimit()
     {
-        if (qEnvironmentVariableIsSet(underLimitVariable)) {
-            writePastTheFileSizeLimitUnderIt();
-            return;
-        }
         // The window's fonts are set up here first, so that a stale font cache is rewritten by
         // this process and not by the child, under the limit.
         const FormFixture fontsSetUp;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(underLimitVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        // Between fork and exec only async-signal-safe calls: the child lowers its limit itself.
-        child.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("writePastTheFileSizeLimit")});
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(child.exitCode() == 0, output.constData());
+        const testing::ChildRun run = testing::runChildJob(underFileSizeLimitJob, {});
+        QVERIFY2(run.exited && run.exitCode == 0, run.described().constData());
     }
 #endif
 
@@ -707,12 +694,18 @@ private slots:
         QCOMPARE(testing::readBytes(path), QByteArray());
         QCOMPARE(f.cell(1, 1), QStringLiteral(" "));
     }
+};
 
 #ifndef _WIN32
-    // Ends the slots, so that Qt Test runs no function below as a test.
-private: // NOLINT(readability-redundant-access-specifiers): `private slots:` above reads as one
-    // The child's part of writePastTheFileSizeLimit.
-    void writePastTheFileSizeLimitUnderIt()
+// The child's part of TestWriteButtons::writePastTheFileSizeLimit, a test program of its own.
+class TestUnderFileSizeLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tesmira::initApplication(); }
+
+    void writePastTheLimit()
     {
         const rlimit limit {fileSizeLimit, fileSizeLimit};
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -735,8 +728,31 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
         QCOMPARE(f.answerer.boxes.size(), 1);
         QCOMPARE(testing::readBytes(path), QByteArray("a") + twentyBytes.mid(1));
     }
-#endif
 };
+#endif
 
-QTEST_MAIN(TestWriteButtons)
+namespace {
+
+// Runs the tests of `Test` as Qt Test's main() does for a program with widgets.
+template<typename Test>
+int runTests(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    Test test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+#ifndef _WIN32
+    testing::runChildJobIfAsked(argc, argv,
+                                {{underFileSizeLimitJob, runTests<TestUnderFileSizeLimit>}});
+#endif
+    return runTests<TestWriteButtons>(argc, argv);
+}
+
 #include "tst_write_buttons.moc"

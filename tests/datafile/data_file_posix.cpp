@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -32,7 +33,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tesmira;
@@ -250,22 +250,23 @@ constexpr const char *openWithEveryHandleTakenJob = "open-with-every-handle-take
 
 // Under a limit of 16 handles, takes every handle left and then opens the file named by the one
 // argument through the data file.
-int openWithEveryHandleTaken(const std::vector<std::string> &arguments)
+int openWithEveryHandleTaken(int argc, char **argv)
 {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const rlimit limit {16, 16};
     if (arguments.size() != 1 || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 200;
     int opened = 0;
     while (opened < 64 && ::open("/dev/null", O_RDONLY | O_CLOEXEC) != -1)
         ++opened;
+    // Ends here, skipping every exit handler: with no handle left none of them could do its work
+    // (the leak check of the sanitizer build cannot even read the process's threads).
     if (errno != EMFILE)
-        return 201;
+        std::_Exit(201);
     DataFile file;
     file.bind(arguments[0]);
     file.open();
-    if (file.state() != DataFile::State::Closed)
-        return 202;
-    return pendingIoCode();
+    std::_Exit(file.state() != DataFile::State::Closed ? 202 : pendingIoCode());
 }
 
 constexpr const char *writePastTheFileSizeLimitJob = "write-past-the-file-size-limit";
@@ -273,8 +274,9 @@ constexpr const char *writePastTheFileSizeLimitJob = "write-past-the-file-size-l
 // Under a file-size limit of 16 bytes (ulimit -f), with SIGXFSZ's default action as the parent
 // leaves it, writes the 16th and then the 17th byte of the 16-byte file named by the first
 // argument: "plain" the 17th alone with a system call, otherwise both through the data file.
-int writePastTheFileSizeLimit(const std::vector<std::string> &arguments)
+int writePastTheFileSizeLimit(int argc, char **argv)
 {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const rlimit limit {16, 16};
     if (arguments.size() != 2 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
         return 200;
@@ -415,9 +417,10 @@ void TestDataFile::openWithTooManyFilesOpen()
     const std::string name = m_folder->create("data.bin", "abc");
 
     // The limit is lowered in a child, so this process keeps its handles.
-    const int status = testing::runChildJob(openWithEveryHandleTakenJob, {name});
-    QVERIFY2(WIFEXITED(status), testing::describeStatus(status).constData());
-    QCOMPARE(WEXITSTATUS(status), 4);
+    const testing::ChildRun run
+        = testing::runChildJob(openWithEveryHandleTakenJob, {QFile::decodeName(name.c_str())});
+    QVERIFY2(run.exited, run.described().constData());
+    QCOMPARE(run.exitCode, 4);
     QCOMPARE(QString::fromStdString(ioErrorMessage(4)), QString("Too many open files"));
 }
 
@@ -777,13 +780,16 @@ void TestDataFile::writePastTheFileSizeLimit()
     const std::string name = m_folder->create("limited.bin", QByteArray(16, 'a'));
 
     // The limit is real: a plain write past it ends the process.
-    const int plain = testing::runChildJob(writePastTheFileSizeLimitJob, {name, "plain"});
-    QVERIFY2(WIFSIGNALED(plain), testing::describeStatus(plain).constData());
-    QCOMPARE(WTERMSIG(plain), SIGXFSZ);
+    const QString limited = QFile::decodeName(name.c_str());
+    const testing::ChildRun plain
+        = testing::runChildJob(writePastTheFileSizeLimitJob, {limited, "plain"});
+    QVERIFY2(!plain.exited, plain.described().constData());
+    QCOMPARE(plain.exitCode, SIGXFSZ);
 
-    const int status = testing::runChildJob(writePastTheFileSizeLimitJob, {name, "data file"});
-    QVERIFY2(WIFEXITED(status), testing::describeStatus(status).constData());
-    QCOMPARE(WEXITSTATUS(status), 223);
+    const testing::ChildRun run
+        = testing::runChildJob(writePastTheFileSizeLimitJob, {limited, "data file"});
+    QVERIFY2(run.exited, run.described().constData());
+    QCOMPARE(run.exitCode, 223);
     QCOMPARE(QString::fromStdString(ioErrorMessage(223)), QString("I/O error 223"));
     QCOMPARE(m_folder->bytes("limited.bin"), QByteArray(15, 'a') + 'y');
 }

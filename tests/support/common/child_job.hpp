@@ -1,107 +1,106 @@
 #pragma once
 
 // A test program run again by itself to do one job in a process of its own: a child that lowers
-// its own limits or is to be ended by a signal. The job runs from the test's initMain(), before
-// Qt starts any thread, so it may use whatever it likes; the parent only spawns it, since after a
-// plain fork a child of a process with threads may call nothing that takes a lock or allocates.
+// its own limits, that a signal is to end, or that runs the program's start-up to be seen from
+// outside, by its exit code and what it prints. The job runs first thing in main(), before Qt
+// starts any thread, so it may use whatever it likes; the parent starts it with QProcess, which
+// runs nothing of ours in the child before the program starts but the async-signal-safe call
+// that gives SIGXFSZ its default action, as a shell leaves it.
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
-#include <QtGlobal>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 
-#include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-// POSIX leaves the declaration to the program; glibc's has one only with _GNU_SOURCE.
-extern char **environ; // NOLINT(readability-redundant-declaration)
+#ifndef _WIN32
+#include <csignal>
+#include <cstring>
+#endif
 
 namespace testing {
 
 // The variable that names the job a test program is started for in place of its tests.
 inline constexpr const char *childJobVariable = "TESMIRA_TEST_CHILD_JOB";
 
-// A job: given the arguments after the program's name, returns the exit code.
-using ChildJob = std::function<int(const std::vector<std::string> &arguments)>;
+// A job: given main()'s arguments, returns the exit code.
+using ChildJob = std::function<int(int argc, char **argv)>;
 
-// Called from initMain(): when this process was started for one of `jobs`, does it and ends the
-// process with its exit code, skipping every exit handler; otherwise returns.
+// Called first in main(): when this process was started for one of `jobs`, does it and ends the
+// process with its exit code as a return from main() does (127 for a job of no such name);
+// otherwise returns.
 inline void runChildJobIfAsked(int argc, char **argv, const std::map<std::string, ChildJob> &jobs)
 {
     const char *name = std::getenv(childJobVariable);
     if (name == nullptr)
         return;
     const auto job = jobs.find(name);
-    if (job == jobs.end())
-        ::_exit(127);
-    ::_exit(job->second(std::vector<std::string>(argv + 1, argv + argc)));
+    std::exit(job == jobs.end() ? 127 : job->second(argc, argv));
 }
 
-// Starts this test program again for the job `name` with `arguments`, with SIGXFSZ at its default
-// action as a shell leaves it, and waits for it. Returns its wait status.
-inline int runChildJob(const char *name, const std::vector<std::string> &arguments)
+// How a child ended and what it printed.
+struct ChildRun
 {
-    const std::string program
-        = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    std::vector<std::string> argumentTexts {program};
-    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environmentTexts {std::string(childJobVariable) + '=' + name};
-    const std::string ownPrefix = std::string(childJobVariable) + '=';
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, ownPrefix.c_str(), ownPrefix.size()) != 0)
-            environmentTexts.emplace_back(*entry);
-    }
-    const auto pointers = [](std::vector<std::string> &texts) {
-        std::vector<char *> result;
-        result.reserve(texts.size() + 1);
-        // cppcheck-suppress constVariableReference ; execve takes char *, from a non-const string
-        for (std::string &text : texts)
-            result.push_back(text.data());
-        result.push_back(nullptr);
-        return result;
-    };
-    std::vector<char *> argv = pointers(argumentTexts);
-    std::vector<char *> envp = pointers(environmentTexts);
+    // It ended with an exit code; otherwise a signal ended it, it crashed or it did not end.
+    bool exited = false;
+    // Its exit code once it exited; on Linux the signal that ended it otherwise.
+    int exitCode = -1;
+    QByteArray output;
+    // What it printed to standard error, or why it did not start or end.
+    QByteArray errors;
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    const int error
-        = ::posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0)
-        qFatal("posix_spawn %s: %s", program.c_str(), std::strerror(error));
-    int status = 0;
-    while (::waitpid(child, &status, 0) == -1) {
-        if (errno != EINTR)
-            qFatal("waitpid: %s", std::strerror(errno));
+    // How it ended and what it printed, for a failure message.
+    [[nodiscard]] QByteArray described() const
+    {
+        QByteArray words;
+        if (exited)
+            words = "exit code " + QByteArray::number(exitCode);
+#ifndef _WIN32
+        else if (exitCode > 0)
+            words = QByteArray("ended by ") + strsignal(exitCode);
+#endif
+        else
+            words = "no exit code";
+        return words + ":\n" + output + errors;
     }
-    return status;
-}
+};
 
-// A wait status in words, for a failure message.
-inline QByteArray describeStatus(int status)
+// Starts this test program again for the job `name` with `arguments`, in this environment
+// without the variables `unset`, with SIGXFSZ at its default action, and waits for it to end (a
+// minute at most).
+inline ChildRun runChildJob(const char *name, const QStringList &arguments,
+                            const QStringList &unset = {})
 {
-    if (WIFEXITED(status))
-        return "exit code " + QByteArray::number(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return QByteArray("ended by ") + strsignal(WTERMSIG(status));
-    return "status " + QByteArray::number(status);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childJobVariable), QString::fromLatin1(name));
+    for (const QString &variable : unset)
+        environment.remove(variable);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+#ifndef _WIN32
+    child.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
+#endif
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(60000)) {
+        run.errors = "did not end: " + child.errorString().toLocal8Bit();
+        child.kill();
+        child.waitForFinished();
+        return run;
+    }
+    run.exited = child.exitStatus() == QProcess::NormalExit;
+    // On Linux QProcess keeps the signal of a child that a signal ended as its exit code.
+    run.exitCode = child.exitCode();
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
 } // namespace testing
