@@ -5,6 +5,7 @@
 #include "data_file_test.hpp"
 
 #include "child_job.hpp"
+#include "loop_device.hpp"
 #include "name_change.hpp"
 #include "read_only_mount.hpp"
 #include "special_files.hpp"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -197,51 +197,6 @@ int openLackingProc(int folder, const char *path, int flags)
 
 // How a loop device is made read-only, if at all.
 enum class LoopSetting { ReadWrite, AttachedReadOnly, SetReadOnly };
-
-// A loop device over a file, attached with losetup and detached when it goes.
-class LoopDevice
-{
-public:
-    LoopDevice(const QString &file, bool readOnly)
-    {
-        QStringList arguments {QStringLiteral("--find"), QStringLiteral("--show")};
-        if (readOnly)
-            arguments << QStringLiteral("--read-only");
-        QString output;
-        if (run(QStringLiteral("losetup"), arguments << file, output))
-            device = output.trimmed();
-        else
-            error = output.trimmed();
-    }
-    LoopDevice(const LoopDevice &) = delete;
-    LoopDevice &operator=(const LoopDevice &) = delete;
-    ~LoopDevice()
-    {
-        if (device.isEmpty())
-            return;
-        // The flag that blockdev --setro sets stays on the device after it is detached; cleared,
-        // so that whoever attaches it next gets a writable device.
-        QString output;
-        if (!run(QStringLiteral("blockdev"), {"--setrw", device}, output))
-            qWarning("blockdev --setrw %s: %s", qPrintable(device), qPrintable(output));
-        if (!run(QStringLiteral("losetup"), {"--detach", device}, output))
-            qWarning("losetup --detach %s: %s", qPrintable(device), qPrintable(output));
-    }
-
-    // Runs a command; true when it ends with 0. `output` gets its output, or why it failed.
-    static bool run(const QString &program, const QStringList &arguments, QString &output)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        const bool finished = process.waitForFinished(10000);
-        output = finished ? QString::fromLocal8Bit(process.readAll()) : process.errorString();
-        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-
-    QString device; // empty when it could not be attached
-    QString error;
-};
 
 // The jobs of the child processes, run by this program started again (see child_job.hpp). Each
 // exits with the pending I/O code it ends with, or with 200 and up when its set-up failed.
@@ -600,14 +555,16 @@ void TestDataFile::blockDevice()
     QFETCH(Access, access);
     QFETCH(int, code);
 
-    const std::string backing = m_folder->create("disk.img", QByteArray(65536, 'd'));
-    LoopDevice loop(QString::fromStdString(backing), setting == LoopSetting::AttachedReadOnly);
+    m_folder->create("disk.img", QByteArray(65536, 'd'));
+    QFile image(m_folder->filePath("disk.img"));
+    const bool attachedReadOnly = setting == LoopSetting::AttachedReadOnly;
+    QVERIFY(image.open(attachedReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite));
+    testing::LoopDevice loop(image.handle(), attachedReadOnly);
     if (loop.device.isEmpty())
-        QSKIP(qPrintable("losetup cannot attach a loop device here: " + loop.error));
+        QSKIP(qPrintable("no loop device can be attached here: " + loop.error));
     if (setting == LoopSetting::SetReadOnly) {
-        QString output;
-        QVERIFY2(LoopDevice::run(QStringLiteral("blockdev"), {"--setro", loop.device}, output),
-                 qPrintable(output));
+        const QString refused = loop.setReadOnly();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
     if (access == Access::ReadOnly) {
         checkOpenForReadingOnly(encoded(loop.device), 65536, QByteArray(16, 'd'));

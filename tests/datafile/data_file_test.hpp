@@ -31,9 +31,9 @@ public:
     [[nodiscard]] QString filePath(const QString &name) const { return m_dir.filePath(name); }
     // The path of `name` in the folder as the system takes it.
     [[nodiscard]] tesmira::NativeFileName name(const QString &name) const;
-    // Creates `name` holding `bytes` (stops the test program when it cannot); returns its name.
+    // Makes `name` hold `bytes` (stops the test program when it cannot); returns its name.
     tesmira::NativeFileName create(const QString &name, const QByteArray &bytes) const;
-    // The bytes on disk (stops the test program when they cannot be read).
+    // The bytes on disk; none when they cannot be read.
     [[nodiscard]] QByteArray bytes(const QString &name) const;
 
 private:

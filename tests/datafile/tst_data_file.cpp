@@ -4,6 +4,8 @@
 
 #include "data_file_test.hpp"
 
+#include "file_bytes.hpp"
+
 #include "datafile/start_folder.hpp"
 
 #include <QDir>
@@ -69,18 +71,13 @@ NativeFileName TestFolder::name(const QString &name) const
 
 NativeFileName TestFolder::create(const QString &name, const QByteArray &bytes) const
 {
-    QFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot create %s", qPrintable(file.fileName()));
-    return nativeName(file.fileName());
+    writeBytes(filePath(name), bytes);
+    return this->name(name);
 }
 
 QByteArray TestFolder::bytes(const QString &name) const
 {
-    QFile file(filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
-    return file.readAll();
+    return readBytes(filePath(name));
 }
 
 OpenFixture readOnlyFile(const TestFolder &folder)
