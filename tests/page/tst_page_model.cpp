@@ -185,7 +185,7 @@ private slots:
             QCOMPARE(cell, std::nullopt);
         } else {
             QCOMPARE(cell, (tesmira::PageGeometry::GridCell {col, row}));
-            QCOMPARE(page.cellOffset(cell->col, cell->row), offset);
+            QCOMPARE(page.cellOffset(col, row), offset);
         }
     }
 
