@@ -2,6 +2,7 @@
 // of the window's steps it reaches, with what.
 
 #include "datafile/data_file.hpp"
+#include "file_bytes.hpp"
 #include "native_name.hpp"
 #include "view/native_file_name.hpp"
 #include "view/open_command.hpp"
@@ -13,7 +14,6 @@
 #endif
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,13 +39,6 @@ QStringList openAndRecord(tesmira::DataFile &file, const QString &path, QString 
         *failure = QString::fromStdString(error.message());
     }
     return steps;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace
@@ -74,7 +67,7 @@ private slots:
         QFETCH(QStringList, steps);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("data.bin"));
-        writeFile(path, bytes);
+        testing::writeBytes(path, bytes);
         tesmira::DataFile file;
         QString failure;
         QCOMPARE(openAndRecord(file, path, &failure), steps);
@@ -89,7 +82,7 @@ private slots:
         using Access = tesmira::DataFile::Access;
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("data.bin"));
-        writeFile(path, "abc");
+        testing::writeBytes(path, "abc");
         tesmira::DataFile file;
         QString failure;
         QCOMPARE(openAndRecord(file, path, &failure, Access::ReadOnly).size(), 3);
@@ -107,9 +100,7 @@ private slots:
         file.seekChecked(1);
         file.writeRecordChecked('Y');
         file.flushChecked();
-        QFile written(path);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray("aYc"));
+        QCOMPARE(testing::readBytes(path), QByteArray("aYc"));
         QCOMPARE(failure, QString());
     }
 
@@ -119,7 +110,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString earlier = folder.filePath(QStringLiteral("earlier.bin"));
-        writeFile(earlier, "abc");
+        testing::writeBytes(earlier, "abc");
         tesmira::DataFile file;
         QString failure;
         openAndRecord(file, earlier, &failure);
@@ -148,7 +139,7 @@ private slots:
         QFETCH(QStringList, steps);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("data.bin"));
-        writeFile(path, "abc");
+        testing::writeBytes(path, "abc");
         tesmira::DataFile file;
         testing::failCalls(file, testing::FailingCall::SizeQuery, failingQuery, EIO);
         QString failure;

@@ -2,6 +2,8 @@
 
 // Helpers shared by the tests: files on disk, the main window with its modal windows answered.
 
+#include "file_bytes.hpp"
+
 #include "app/application.hpp"
 #include "app/main_form.hpp"
 #include "page/track_range.hpp"
@@ -43,21 +45,6 @@
 
 namespace testing {
 
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 // `length` bytes of a file from `offset` on (fewer at its end; none when it cannot be read).
 inline QByteArray readRegion(const QString &path, qint64 offset, qint64 length)
 {
@@ -65,15 +52,6 @@ inline QByteArray readRegion(const QString &path, qint64 offset, qint64 length)
     if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
         return {};
     return file.read(length);
-}
-
-// Bytes 0, 1, 2, ... 255, 0, 1, ... so that every offset shows its own low byte.
-inline QByteArray countingBytes(qsizetype length)
-{
-    QByteArray bytes(length, '\0');
-    for (qsizetype i = 0; i < length; ++i)
-        bytes[i] = static_cast<char>(i & 0xFF);
-    return bytes;
 }
 
 // What a row of the grid shows for the file region starting at `rowStart`: offset, 16 byte cells

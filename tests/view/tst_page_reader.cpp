@@ -1,6 +1,7 @@
 // Reading a page of the open file into the grid's texts, without a window.
 
 #include "datafile/data_file.hpp"
+#include "file_bytes.hpp"
 #include "page/page_model.hpp"
 #include "view/native_file_name.hpp"
 #include "view/page_reader.hpp"
@@ -9,7 +10,6 @@
 #include "failing_calls.hpp"
 #endif
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,12 +60,7 @@ ReadPage read(tesmira::DataFile &file, tesmira::FileOffset pageStart, std::int64
 QString countingFile(const QTemporaryDir &folder, qint64 size)
 {
     QString path = folder.filePath(QStringLiteral("counting.bin"));
-    QByteArray bytes(size, '\0');
-    for (qint64 offset = 0; offset < size; ++offset)
-        bytes[offset] = static_cast<char>(offset & 0xFF);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
-        qFatal("cannot write %s", qPrintable(path));
+    testing::writeBytes(path, testing::countingBytes(size));
     return path;
 }
 

@@ -3,6 +3,7 @@
 
 #include "datafile/data_file.hpp"
 #include "edit/write_back.hpp"
+#include "file_bytes.hpp"
 #include "io_outcome.hpp"
 #include "view/native_file_name.hpp"
 
@@ -10,7 +11,6 @@
 #include "failing_calls.hpp"
 #endif
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,19 +26,12 @@ public:
     explicit OpenFile(const QByteArray &bytes)
         : m_path(m_folder.filePath(QStringLiteral("data.bin")))
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(m_path));
-        file.close();
+        testing::writeBytes(m_path, bytes);
         dataFile.bind(tesmira::nativeFileName(m_path));
         dataFile.openChecked();
     }
 
-    [[nodiscard]] QByteArray bytes() const
-    {
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    [[nodiscard]] QByteArray bytes() const { return testing::readBytes(m_path); }
 
     tesmira::DataFile dataFile;
 
@@ -51,7 +44,7 @@ private:
 
 Q_DECLARE_METATYPE(std::vector<tesmira::EditedCell>)
 
-class TestPageWrite : public QObject
+class TestWriteBack : public QObject
 {
     Q_OBJECT
 
@@ -245,5 +238,5 @@ private slots:
 #endif
 };
 
-QTEST_GUILESS_MAIN(TestPageWrite)
-#include "tst_page_write.moc"
+QTEST_GUILESS_MAIN(TestWriteBack)
+#include "tst_write_back.moc"

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(icon.availableSizes(),
                  QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
         const QString file
-            = QFINDTESTDATA(QStringLiteral("../data/icons/tesmira-%1.png").arg(picture));
+            = QFINDTESTDATA(QStringLiteral("../../data/icons/tesmira-%1.png").arg(picture));
         QVERIFY(!file.isEmpty());
         const auto format = QImage::Format_ARGB32_Premultiplied;
         QImage expected = QImage(file).convertToFormat(format);

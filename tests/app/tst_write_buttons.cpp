@@ -2,17 +2,19 @@
 
 #include "test_support.hpp"
 
+#include "child_job.hpp"
+
 #include "datafile/data_file.hpp"
 
 #ifndef _WIN32
 #include "failing_calls.hpp"
 #include "largest_file.hpp"
+#include "name_change.hpp"
 #endif
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 
 #include <array>
@@ -53,11 +55,10 @@ struct WrittenByte
 };
 
 #ifndef _WIN32
-// What another program does to the name of the open file data.bin in the folder dir.
-enum class NameChange { RenamedAway, Replaced, FolderRenamed, UnlinkedWithHardLinkKept };
+using testing::NameChange;
 
-// Set in the child run of writePastTheFileSizeLimit, which runs under the limit.
-constexpr const char *underLimitVariable = "TST_WRITE_BACK_UNDER_FILE_SIZE_LIMIT";
+// The child of writePastTheFileSizeLimit, which runs under the limit.
+constexpr const char *underFileSizeLimitJob = "under-the-file-size-limit";
 constexpr rlim_t fileSizeLimit = 20;
 #endif
 
@@ -65,11 +66,8 @@ constexpr rlim_t fileSizeLimit = 20;
 
 Q_DECLARE_METATYPE(TypedCell)
 Q_DECLARE_METATYPE(WrittenByte)
-#ifndef _WIN32
-Q_DECLARE_METATYPE(NameChange)
-#endif
 
-class TestWriteBack : public QObject
+class TestWriteButtons : public QObject
 {
     Q_OBJECT
 
@@ -452,27 +450,10 @@ private slots:
         QFETCH(QString, newFile);
         FormFixture f;
         QVERIFY(QDir(f.folder.path()).mkdir(QStringLiteral("dir")));
-        const QString path = f.openFile(QStringLiteral("dir/data.bin"), twentyBytes);
+        f.openFile(QStringLiteral("dir/data.bin"), twentyBytes);
         f.typeInto(2, 1, QStringLiteral("7a"));
 
-        switch (change) {
-        case NameChange::RenamedAway:
-            QVERIFY(QFile::rename(path, f.path(QStringLiteral("dir/data.bin~"))));
-            break;
-        case NameChange::Replaced:
-            QVERIFY(QFile::rename(path, f.path(QStringLiteral("dir/data.bin~"))));
-            testing::writeBytes(path, "new");
-            break;
-        case NameChange::FolderRenamed:
-            QVERIFY(QDir(f.folder.path()).rename(QStringLiteral("dir"), QStringLiteral("moved")));
-            break;
-        case NameChange::UnlinkedWithHardLinkKept:
-            QCOMPARE(::link(QFile::encodeName(path).constData(),
-                            QFile::encodeName(f.path(QStringLiteral("dir/other.bin"))).constData()),
-                     0);
-            QVERIFY(QFile::remove(path));
-            break;
-        }
+        testing::changeName(change, f.folder.path(), "new");
 
         QTest::mouseClick(page ? f.writePageButton() : f.writeByteButton(), Qt::LeftButton);
         QCOMPARE(f.answerer.texts(), QStringList {QStringLiteral("File not found.")});
@@ -488,29 +469,15 @@ private slots:
 
     // Started with SIGXFSZ's default action, which would end the program, and run under
     // `ulimit -f`: a write past the limit fails with the system's EFBIG and the program goes on.
-    // The test runs itself again as a child process, which lowers its own limit.
+    // The test runs itself again as a child process (TestUnderFileSizeLimit), which lowers its
+    // own limit.
     void writePastTheFileSizeLimit()
     {
-        if (qEnvironmentVariableIsSet(underLimitVariable)) {
-            writePastTheFileSizeLimitUnderIt();
-            return;
-        }
         // The window's fonts are set up here first, so that a stale font cache is rewritten by
         // this process and not by the child, under the limit.
         const FormFixture fontsSetUp;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(underLimitVariable), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        // Between fork and exec only async-signal-safe calls: the child lowers its limit itself.
-        child.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("writePastTheFileSizeLimit")});
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(child.exitCode() == 0, output.constData());
+        const testing::ChildRun run = testing::runChildJob(underFileSizeLimitJob, {});
+        QVERIFY2(run.exited && run.exitCode == 0, run.described().constData());
     }
 #endif
 
@@ -727,12 +694,18 @@ private slots:
         QCOMPARE(testing::readBytes(path), QByteArray());
         QCOMPARE(f.cell(1, 1), QStringLiteral(" "));
     }
+};
 
 #ifndef _WIN32
-    // Ends the slots, so that Qt Test runs no function below as a test.
-private: // NOLINT(readability-redundant-access-specifiers): `private slots:` above reads as one
-    // The child's part of writePastTheFileSizeLimit.
-    void writePastTheFileSizeLimitUnderIt()
+// The child's part of TestWriteButtons::writePastTheFileSizeLimit, a test program of its own.
+class TestUnderFileSizeLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { tesmira::initApplication(); }
+
+    void writePastTheLimit()
     {
         const rlimit limit {fileSizeLimit, fileSizeLimit};
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -755,8 +728,31 @@ private: // NOLINT(readability-redundant-access-specifiers): `private slots:` ab
         QCOMPARE(f.answerer.boxes.size(), 1);
         QCOMPARE(testing::readBytes(path), QByteArray("a") + twentyBytes.mid(1));
     }
-#endif
 };
+#endif
 
-QTEST_MAIN(TestWriteBack)
-#include "tst_write_back.moc"
+namespace {
+
+// Runs the tests of `Test` as Qt Test's main() does for a program with widgets.
+template<typename Test>
+int runTests(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    Test test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+#ifndef _WIN32
+    testing::runChildJobIfAsked(argc, argv,
+                                {{underFileSizeLimitJob, runTests<TestUnderFileSizeLimit>}});
+#endif
+    return runTests<TestWriteButtons>(argc, argv);
+}
+
+#include "tst_write_buttons.moc"

@@ -7,8 +7,10 @@
 
 #include "test_support.hpp"
 
+#include "command.hpp"
+#include "loop_device.hpp"
+
 #include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -18,7 +20,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <linux/loop.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -27,6 +28,8 @@
 
 using testing::FormFixture;
 
+using testing::systemError;
+
 namespace {
 
 constexpr qsizetype KiB = 1024;
@@ -34,12 +37,6 @@ constexpr qint64 MiB = qint64 {1} << 20;
 
 // Why this process cannot mount file systems of its own; empty when it can.
 QString g_whyNoMounts;
-
-QString systemError(const char *call)
-{
-    return QString::fromLatin1(call) + QStringLiteral(": ")
-        + QString::fromLocal8Bit(std::strerror(errno));
-}
 
 // Moves the process into a mount namespace of its own, whose mounts nobody else sees and which
 // ends with the process. Called before any thread exists, so that every later thread is in it
@@ -91,62 +88,6 @@ private:
     int m_handle;
 };
 
-// A loop device over an image file that detaches itself once its last user lets go of it: this
-// handle, then the file system mounted on it.
-class LoopDevice
-{
-public:
-    explicit LoopDevice(const ImageFile &image)
-    {
-        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        if (control == -1) {
-            error = systemError("/dev/loop-control");
-            return;
-        }
-        // Another program may take the free device first: then the next free one is asked for.
-        for (int attempt = 0; attempt < 20 && error.isEmpty(); ++attempt) {
-            const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
-            if (number < 0) {
-                error = systemError("LOOP_CTL_GET_FREE");
-                break;
-            }
-            const QString path = QStringLiteral("/dev/loop%1").arg(number);
-            const int handle = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-            if (handle == -1) {
-                error = systemError(qPrintable(path));
-                break;
-            }
-            loop_config config = {};
-            config.fd = static_cast<__u32>(image.handle());
-            config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-            if (::ioctl(handle, LOOP_CONFIGURE, &config) == 0) {
-                m_handle = handle;
-                device = path;
-                break;
-            }
-            if (errno != EBUSY)
-                error = systemError("LOOP_CONFIGURE");
-            ::close(handle);
-        }
-        ::close(control);
-        if (device.isEmpty() && error.isEmpty())
-            error = QStringLiteral("other programs took every free one first");
-    }
-    ~LoopDevice()
-    {
-        if (m_handle != -1)
-            ::close(m_handle);
-    }
-    LoopDevice(const LoopDevice &) = delete;
-    LoopDevice &operator=(const LoopDevice &) = delete;
-
-    QString device; // empty when none could be attached
-    QString error;
-
-private:
-    int m_handle = -1;
-};
-
 // A file system mounted on a folder made for it, lazily unmounted when it goes: whatever still
 // holds a file open on it keeps it until then.
 class Mount
@@ -193,15 +134,12 @@ QString makeExt4(const QString &device)
     }
     if (program.isEmpty())
         return QStringLiteral("no mkfs.ext4 (e2fsprogs) here");
-    QProcess mkfs;
-    mkfs.setProcessChannelMode(QProcess::MergedChannels);
-    mkfs.start(program,
-               {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-E"),
-                QStringLiteral("nodiscard,lazy_itable_init=0,lazy_journal_init=0"), device});
-    if (!mkfs.waitForFinished(60000) || mkfs.exitStatus() != QProcess::NormalExit
-        || mkfs.exitCode() != 0)
-        return QStringLiteral("mkfs.ext4: ") + QString::fromLocal8Bit(mkfs.readAll())
-            + mkfs.errorString();
+    const testing::CommandRun mkfs = testing::runCommand(
+        program,
+        {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-E"),
+         QStringLiteral("nodiscard,lazy_itable_init=0,lazy_journal_init=0"), device});
+    if (!mkfs.succeeded)
+        return QStringLiteral("mkfs.ext4: ") + mkfs.output;
     return {};
 }
 
@@ -211,7 +149,7 @@ class Ext4Volume
 public:
     Ext4Volume(const QString &imagePath, qint64 size, const QString &folder)
         : image(imagePath, size)
-        , m_loop(image)
+        , m_loop(image.handle())
     {
         if (!image.error.isEmpty()) {
             error = image.error;
@@ -234,7 +172,7 @@ public:
     QString error; // why the volume could not be made otherwise
 
 private:
-    const LoopDevice m_loop;
+    const testing::LoopDevice m_loop;
     std::unique_ptr<Mount> m_mount;
 };
 

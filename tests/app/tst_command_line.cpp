@@ -3,17 +3,14 @@
 
 #include "app/application.hpp"
 #include "app/command_line.hpp"
+#include "child_job.hpp"
 #include "native_name.hpp"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <cstdlib>
 
 using tesmira::CommandLine;
 
@@ -24,44 +21,12 @@ using testing::natives;
 
 namespace {
 
-// The variable that has this test program run the program's start-up with its arguments.
-constexpr const char *runProgramVariable = "TESMIRA_TEST_RUN_PROGRAM";
+// The job that has this test program run the program's start-up with its arguments.
+constexpr const char *runProgramJob = "run-program";
 
 const QString usage
     = QStringLiteral("usage: tesmira [-h | --help] [-v | --version] [-r | --read-only] "
                      "[--offset=ADDRESS] [[--] FILE]\n");
-
-// What a run of the program printed and how it ended.
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
-
-// This test program started again to run the program's start-up with `arguments`, in an
-// environment where the variables of `unset` are removed; waits for it to end.
-Run runProgram(const QStringList &arguments, const QStringList &unset = {})
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(runProgramVariable), QStringLiteral("1"));
-    for (const QString &name : unset)
-        environment.remove(name);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QCoreApplication::applicationFilePath(), arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.errors = QStringLiteral("did not end: ") + process.errorString();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // The name this test program runs the start-up as: its file name without ".exe".
 QString thisProgram()
@@ -387,18 +352,21 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, output);
         QFETCH(QString, errors);
-        const Run run = runProgram(arguments, unset);
-        QVERIFY2(QRegularExpression(output).match(run.output).hasMatch(), qPrintable(run.output));
-        QVERIFY2(QRegularExpression(errors).match(run.errors).hasMatch(), qPrintable(run.errors));
+        // The program itself, as main() runs it, in this test program started again.
+        const testing::ChildRun run = testing::runChildJob(runProgramJob, arguments, unset);
+        const QString printed = QString::fromUtf8(run.output);
+        const QString printedAsErrors = QString::fromUtf8(run.errors);
+        QVERIFY2(QRegularExpression(output).match(printed).hasMatch(), qPrintable(printed));
+        QVERIFY2(QRegularExpression(errors).match(printedAsErrors).hasMatch(),
+                 qPrintable(printedAsErrors));
+        QVERIFY2(run.exited, run.described().constData());
         QCOMPARE(run.exitCode, exitCode);
     }
 };
 
 int main(int argc, char *argv[])
 {
-    // Started again by programPrints(): the program itself, as main() runs it.
-    if (std::getenv(runProgramVariable) != nullptr)
-        return tesmira::runApplication(argc, argv);
+    testing::runChildJobIfAsked(argc, argv, {{runProgramJob, tesmira::runApplication}});
     QCoreApplication application(argc, argv);
     TestCommandLine test;
     QTEST_SET_MAIN_SOURCE_PATH
